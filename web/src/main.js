@@ -1,0 +1,2 @@
+// Entry point of the deadline page.
+document.body.insertAdjacentHTML('afterbegin', '<div id="app"></div>');
