@@ -10,6 +10,8 @@ test('the start redirect leads to the deadline page without a history entry', as
   const page = await app.newPage({ path: '/' });
   await page.waitForURL('**/ombrel-deadlines/index.html');
   assert.equal(await page.title(), 'Ombrel Ruduziraz');
-  assert.equal(await page.evaluate(() => history.length), 1);
+  // the redirect replaced itself: going back leaves the origin instead of returning to it
+  await page.goBack();
+  assert.equal(page.url(), 'about:blank');
   assert.deepEqual(page.errors, []);
 });
