@@ -1,0 +1,2 @@
+// Placeholder until the header logo flip lands: same export, no effect.
+export function bindLogo() {}
