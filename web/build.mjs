@@ -4,6 +4,7 @@ import * as esbuild from 'esbuild';
 import { cp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { inlineAssets } from './tools/inline-assets.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const dist = join(here, '..', 'shell', 'dist');
@@ -43,7 +44,7 @@ export async function build() {
   await rm(dist, { recursive: true, force: true });
   await mkdir(join(dist, 'ombrel-deadlines'), { recursive: true });
   await cp(join(here, 'static'), dist, { recursive: true });
-  const page = inline(template, { STYLE: css, SCRIPT: js });
+  const page = await inlineAssets(inline(template, { STYLE: css, SCRIPT: js }), dist);
   await writeFile(join(dist, 'ombrel-deadlines', 'index.html'), page);
 }
 
