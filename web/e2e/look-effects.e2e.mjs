@@ -97,7 +97,7 @@ test('with reduced motion at start the canvas stays empty and no loop runs', asy
 
 test('the logo turns forward on enter and back on leave', async () => {
   const page = await openFixture(browser, server, `<div style="padding:40px">${BODY}</div><div id="away" style="height:200px"></div>`, { effects: true });
-  await page.evaluate(() => window.fx.bindLogoFlip());
+  await page.evaluate(() => window.fx.bindLogo());
   const cls = () => page.$eval('#kal', (e) => e.className);
   await page.hover('#away');
   assert.equal(await cls(), 'kal', 'a leave without an enter changes nothing');

@@ -3,7 +3,7 @@
 // sheet's (classes ka-spin and ka-unspin on #kal).
 
 /** Binds the flip to the logo element (#kal by default); call once at start. */
-export function bindLogoFlip(el = document.getElementById('kal')) {
+export function bindLogo(el = document.getElementById('kal')) {
   if (!el) return;
   el.addEventListener('mouseenter', () => {
     if (el.classList.contains('ka-spin')) return;
