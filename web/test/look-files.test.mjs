@@ -81,7 +81,9 @@ test('the asset step inlines fonts and pictures and refuses text the face cannot
     assert.match(out, /href="\.\.\/assets\/appicons\/ombrel-deadlines-180\.png"/, 'links stay addresses');
     const copied = await readFile(join(dist, 'assets', 'benzin-400.woff'));
     assert.deepEqual(copied, await readFile(fontFile(FONTS[0])));
-    await assert.rejects(inlineAssets('<p>weiter →</p>', dist), /benzin-400\.woff lacks glyphs.*→ U\+2192/);
+    await assert.rejects(inlineAssets('<p>Жанр</p>', dist), /benzin-400\.woff lacks glyphs.*Ж U\+0416/);
+    // a symbol such as ✓ is drawn by the fallback face and needs no glyph here
+    await inlineAssets('<p>Erledigt ✓</p>', dist);
     await assert.rejects(inlineAssets('<img src="../assets/nope.png">', dist), /ENOENT/);
   } finally {
     await rm(dist, { recursive: true, force: true });

@@ -26,11 +26,12 @@ export const REQUIRED = (() => {
 
 const TYPES = { '.woff': 'font/woff', '.png': 'image/png', '.svg': 'image/svg+xml' };
 
-/** Characters outside ASCII that the page text (without its style sheet) holds. */
+/** Letters, digits and punctuation outside ASCII that the page text (without its style sheet) holds. */
 export function pageCharacters(html) {
   const text = html.replace(/<style>[\s\S]*?<\/style>/g, '');
   const out = new Set();
-  for (const ch of text) if (ch.codePointAt(0) > 0x7e) out.add(ch);
+  // letters, digits and punctuation; symbols such as ✓ come from the fallback face
+  for (const ch of text) if (ch.codePointAt(0) > 0x7e && /[\p{L}\p{N}\p{P}]/u.test(ch)) out.add(ch);
   return [...out];
 }
 
