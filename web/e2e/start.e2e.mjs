@@ -10,19 +10,22 @@ before(async () => { app = await openApp(); });
 after(async () => { await app.close(); });
 
 test('first start: splash over an empty today page, closed by itself, then remembered', async () => {
-  const page = await app.newPage({ clock: NOW });
-  await page.clock.pauseAt(new Date('2026-12-11T10:00:01'));
+  const page = await app.newPage({ clock: NOW, paused: true });
   assert.equal(await page.locator('#splash').isVisible(), true);
   assert.equal(await page.locator('#main .page').count(), 1);
   assert.equal(await page.locator('#main .it').count(), 0);
   assert.equal(await page.title(), 'Ombrel Ruduziraz');
   assert.equal(await page.locator('#nav [data-p="heute"]').getAttribute('class'), 'on');
-  await page.clock.runFor(3000);
+  await page.clock.runFor(2899);
+  assert.equal(await page.locator('#splash').getAttribute('class'), 'splash');
+  await page.clock.runFor(1);
   assert.equal(await page.locator('#splash').getAttribute('class'), 'splash out');
-  await page.clock.runFor(500);
-  assert.equal(await page.locator('#splash').isVisible(), false);
-  await page.clock.runFor(300);
+  await page.clock.runFor(200);
   const doc = await stored(page);
+  await page.clock.runFor(299);
+  assert.equal(await page.locator('#splash').isVisible(), true);
+  await page.clock.runFor(1);
+  assert.equal(await page.locator('#splash').isVisible(), false);
   assert.deepEqual(doc, { v: 1, items: [], settings: { warn: 3, brief: true, briefDay: '', view: 'heute', welcomed: true } });
   assert.equal(await page.locator('.ov').count(), 0, 'no briefing on the first start');
 

@@ -62,10 +62,10 @@ function showApp() {
   const close = () => {
     if (sp.hidden) return;
     sp.classList.add('out');
+    S.settings.welcomed = true;
+    save(false);
     setTimeout(() => {
       sp.hidden = true;
-      S.settings.welcomed = true;
-      save(false);
       if (notice) toast(notice);
       notice = null;
     }, 500);
