@@ -88,3 +88,19 @@ test('the asset step inlines fonts and pictures and refuses letters the face can
     await rm(dist, { recursive: true, force: true });
   }
 });
+
+test('every font size follows the type scale except the fixed ones', async () => {
+  const css = await readFile(join(web, 'src', 'style.css'), 'utf8');
+  const fixed = [];
+  // selector of each declaration block, paired with the font sizes it sets
+  for (const m of css.matchAll(/([^{}]+)\{([^{}]*)\}/g)) {
+    for (const f of m[2].matchAll(/font-size:([^;}]+)/g)) {
+      if (/^calc\([\d.]+px\*var\(--fs\)\)$/.test(f[1])) continue;
+      fixed.push(`${m[1].trim()} ${f[1]}`);
+    }
+  }
+  assert.deepEqual(fixed, [
+    '.splash .k 9px', '.splash h1 30px',
+    'nav button 10px', 'nav button .cnt 9px', '.ac .v 22px', '.cal .ev 0',
+  ]);
+});
