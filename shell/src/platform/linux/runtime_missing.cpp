@@ -44,8 +44,9 @@ void runtime_missing_dialog() {
       "Make sure it is installed or download it from <a href=\"%s\">%s</a>\n\n"
       "WebKitGTK 4.1 may be installed in part, but its web process (%s) is not available.",
       kDownloadPage, kDownloadPage, webkit_web_process_path().c_str());
-  GtkWidget* dialog = gtk_message_dialog_new_with_markup(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                                         GTK_BUTTONS_OK, "%s", markup);
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_OK, nullptr);
+  gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), markup);
   g_free(markup);
   gtk_window_set_title(GTK_WINDOW(dialog), "Error");
   connect_links(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog)), nullptr);
