@@ -68,11 +68,12 @@ export async function startHarness() {
    * Opens `path` in a fresh context with the fake shell and the add-on script.
    * html: serve this text at `path` instead of a fixture file.
    * bridge: false leaves the page without an invoke bridge.
+   * clock: install playwright's fake clock before the page loads.
    * Returns { page, calls, opens(), session } where calls lists every invoke
    * ({ command, args, json }) and session.reply(command, args) may be replaced
    * to answer with { ok: true, value } or { ok: false, error }.
    */
-  async function open(path, { html, bridge = true } = {}) {
+  async function open(path, { html, bridge = true, clock = false } = {}) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const calls = [];
     const session = { reply: defaultReply };
@@ -88,6 +89,11 @@ export async function startHarness() {
         route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: html }));
     }
     const page = await context.newPage();
+    if (clock) {
+      // page timers then run only when a test moves the clock on
+      await page.clock.install({ time: 0 });
+      await page.clock.pauseAt(1000);
+    }
     page.errors = [];
     page.on('pageerror', (e) => page.errors.push(e));
     await page.goto(origin + path);
