@@ -58,8 +58,9 @@ function fakeShell({ bridge }) {
 const defaultReply = (command) =>
   command === 'vl_fetch' ? { ok: true, value: { status: 200, headers: {}, body: '' } } : { ok: true, value: null };
 
-export async function startHarness() {
-  const [browser, server] = await Promise.all([launchBrowser(), serveFolder(FIXTURES)]);
+/** root: the folder to serve (the tests' fixtures by default). */
+export async function startHarness({ root = FIXTURES } = {}) {
+  const [browser, server] = await Promise.all([launchBrowser(), serveFolder(root)]);
   const port = new URL(server.url).port;
   const origin = `http://ombrel.localhost:${port}`;
   const foreign = server.url;
@@ -69,11 +70,13 @@ export async function startHarness() {
    * html: serve this text at `path` instead of a fixture file.
    * bridge: false leaves the page without an invoke bridge.
    * clock: install playwright's fake clock before the page loads.
+   * storage: local storage entries to put in place before the page loads.
+   * addon: false opens the page without the add-on script, for comparison.
    * Returns { page, calls, opens(), session } where calls lists every invoke
    * ({ command, args, json }) and session.reply(command, args) may be replaced
    * to answer with { ok: true, value } or { ok: false, error }.
    */
-  async function open(path, { html, bridge = true, clock = false } = {}) {
+  async function open(path, { html, bridge = true, clock = false, storage, addon = true } = {}) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const calls = [];
     const session = { reply: defaultReply };
@@ -82,8 +85,13 @@ export async function startHarness() {
       calls.push({ command, args, json });
       return session.reply(command, args);
     });
+    if (storage) {
+      await context.addInitScript((entries) => {
+        for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+      }, storage);
+    }
     await context.addInitScript(fakeShell, { bridge });
-    await context.addInitScript({ content: SCRIPT });
+    if (addon) await context.addInitScript({ content: SCRIPT });
     if (html !== undefined) {
       await context.route(origin + path, (route) =>
         route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: html }));
