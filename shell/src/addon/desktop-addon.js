@@ -55,7 +55,7 @@
     var t = e.target;
     if (!t || typeof t.closest !== 'function') return;
     if (logoListening && t.closest('.kal')) return;
-    var link = t.closest('a[href]');
+    var link = t.closest('a[href], area[href]');
     if (!link || link.hasAttribute('download')) return;
     var target = ext(link.getAttribute('href'));
     if (!target) return;
@@ -70,7 +70,9 @@
   function portalRequest(input, init) {
     var text = typeof input === 'string' ? input : input && input.url ? input.url : String(input);
     var u = new URL(text, location.href);
-    if (u.origin === 'null' || u.origin !== location.origin) return null;
+    // scheme, host and port: the application's own scheme has no origin of
+    // its own in the address parser, so URL.origin cannot be compared
+    if (!location.host || u.protocol !== location.protocol || u.host !== location.host) return null;
     if (u.pathname.indexOf('/api/') !== 0 && u.pathname.indexOf('/.netlify/') !== 0) return null;
     var method = (init && init.method) || (input && typeof input === 'object' && input.method) || 'GET';
     var headers = {};
