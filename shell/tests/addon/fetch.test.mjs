@@ -27,6 +27,8 @@ const REQUESTS = [
   ['/%61pi/x', 'builtin'],
   ['/x/api/y', 'builtin'],
   ['FOREIGN + "/api/x"', 'builtin', true],
+  ['location.origin.replace(/:\\d+$/, ":1") + "/api/x"', 'builtin', true],
+  ['location.origin.replace("http:", "https:") + "/api/x"', 'builtin', true],
   ['http://[::1', 'builtin'],
 ];
 
