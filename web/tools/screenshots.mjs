@@ -78,16 +78,16 @@ async function main() {
     for (const size of SIZES) {
       for (const p of PAGES) made.push(await shoot(browser, server.url, size, p, { view: p }));
       made.push(await shoot(browser, server.url, size, 'dialog', {}, async (page) => {
-        await page.click('#add', { timeout: 3000 });
+        await page.click('#add', { timeout: 10000 });
         await page.waitForTimeout(400);
       }));
       made.push(await shoot(browser, server.url, size, 'briefing', { view: 'einstellungen' }, async (page) => {
-        await page.click('#showBrief', { timeout: 3000 });
+        await page.click('#showBrief', { timeout: 10000 });
         await page.waitForTimeout(400);
       }));
       made.push(await shoot(browser, server.url, size, 'splash', { welcomed: false }, (page) => page.waitForTimeout(700)));
       made.push(await shoot(browser, server.url, size, 'toast', {}, async (page) => {
-        await page.click('.it .ck', { timeout: 3000 });
+        await page.click('.it .ck', { timeout: 10000 });
         await page.waitForTimeout(450);
       }));
     }
