@@ -26,10 +26,11 @@ let server;
 before(async () => { [browser, server] = await Promise.all([launchBrowser(), serveFolder(DIST)]); });
 after(async () => { await browser.close(); await server.close(); });
 
-/** Frame requests per passing frame over `ms`. */
-async function loopsPerFrame(page, ms = 400) {
+/** Frame requests of the page while `n` frames pass. */
+async function loopsPerFrame(page, n = 20) {
   const a = await page.evaluate(() => [window.__raf, window.__frames]);
-  await page.waitForTimeout(ms);
+  // polled by timer: polling by animation frame would count as requests
+  await page.waitForFunction((f) => window.__frames >= f, a[1] + n, { polling: 20 });
   const b = await page.evaluate(() => [window.__raf, window.__frames]);
   return { requests: b[0] - a[0], frames: b[1] - a[1] };
 }
@@ -57,11 +58,10 @@ test('applyMagic twice gives one canvas and one frame loop, placed around the bu
   assert.equal(setup.z, '-1');
   assert.equal(setup.events, 'none');
   const { requests, frames } = await loopsPerFrame(page);
-  assert.ok(frames > 5, `frames pass (${frames})`);
   assert.ok(Math.abs(requests - frames) <= 2, `one loop: ${requests} requests in ${frames} frames`);
   // sparks are drawn: some pixel of the canvas is no longer transparent
   await page.click('#b1');
-  await page.waitForTimeout(50);
+  await loopsPerFrame(page, 3);
   const painted = await page.$eval('#b1 canvas', (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data.some((v, i) => i % 4 === 3 && v > 0));
   assert.equal(painted, true);
   await page.context().close();
@@ -70,13 +70,13 @@ test('applyMagic twice gives one canvas and one frame loop, placed around the bu
 test('no frame is requested once the button has left the page', async () => {
   const page = await openFixture(browser, server, BODY, { effects: true, init: countFrames });
   await page.evaluate(() => window.fx.applyMagic());
-  assert.ok((await loopsPerFrame(page, 200)).requests > 0);
+  assert.ok((await loopsPerFrame(page)).requests > 0);
   // a render replaces the buttons: the old loop ends, the new button gets its own
   await page.evaluate(() => { document.getElementById('box').innerHTML = ''; });
-  await page.waitForTimeout(100);
-  assert.equal((await loopsPerFrame(page, 300)).requests, 0);
+  await loopsPerFrame(page, 2);
+  assert.equal((await loopsPerFrame(page)).requests, 0);
   await page.evaluate(() => { document.getElementById('box').innerHTML = '<button class="mbtn">Speichern</button>'; window.fx.applyMagic(); });
-  const again = await loopsPerFrame(page, 300);
+  const again = await loopsPerFrame(page);
   assert.ok(Math.abs(again.requests - again.frames) <= 2, `one new loop: ${again.requests}/${again.frames}`);
   await page.context().close();
 });
@@ -86,7 +86,7 @@ test('with reduced motion at start the canvas stays empty and no loop runs', asy
   await page.evaluate(() => window.fx.applyMagic());
   assert.equal(await page.evaluate(() => window.fx.REDUCE), true);
   await page.click('#b1');
-  assert.equal((await loopsPerFrame(page, 300)).requests, 0);
+  assert.equal((await loopsPerFrame(page)).requests, 0);
   const state = await page.$eval('#b1', (b) => {
     const c = b.querySelector('canvas.magic');
     return { canvases: b.querySelectorAll('canvas').length, painted: c.getContext('2d').getImageData(0, 0, c.width, c.height).data.some((v) => v > 0) };
@@ -101,14 +101,15 @@ test('the logo turns forward on enter and back on leave', async () => {
   const cls = () => page.$eval('#kal', (e) => e.className);
   await page.hover('#away');
   assert.equal(await cls(), 'kal', 'a leave without an enter changes nothing');
+  const turned = () => page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
   await page.hover('#kal');
   assert.equal(await cls(), 'kal ka-spin');
-  await page.waitForTimeout(1000);
+  await turned();
   const faces = () => page.evaluate(() => ['.word', '.mark'].map((s) => getComputedStyle(document.querySelector(`#kal ${s}`)).opacity));
   assert.deepEqual(await faces(), ['0', '1'], 'after the turn the mark shows');
   await page.hover('#away');
   assert.equal(await cls(), 'kal ka-unspin');
-  await page.waitForTimeout(1000);
+  await turned();
   assert.deepEqual(await faces(), ['1', '0'], 'after the turn back the word shows');
   await page.hover('#kal');
   assert.equal(await cls(), 'kal ka-spin', 'an enter during or after the turn back turns forward');
@@ -121,7 +122,10 @@ test('the logo turns forward on enter and back on leave', async () => {
 
 test('the zoom read-out shows the new zoom for 1.8 s in a wide window with a fine pointer', async () => {
   const page = await openFixture(browser, server, '<p>Seite</p>');
-  await page.clock.install();
+  // a paused clock: only runFor moves it, however slow the machine is
+  const t0 = Date.now();
+  await page.clock.install({ time: t0 });
+  await page.clock.pauseAt(t0 + 1000);
   // the window's outer width stays in screen pixels while the inner width follows the zoom
   await page.evaluate(() => {
     window.__w = { outer: 1440, inner: 1440 };
