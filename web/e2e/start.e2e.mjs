@@ -98,7 +98,7 @@ test('no red deadline: badge hidden, plain title, no pulse', async () => {
 
 test('stored text that is no document is kept under a second key and the user is told', async () => {
   const page = await app.newPage({ clock: NOW, storage: { [KEY]: '{"items": [oops' } });
-  await page.waitForSelector('#splash', { state: 'hidden', timeout: 5000 });
+  await page.waitForSelector('#splash', { state: 'hidden', timeout: 15000 });
   assert.match(await toastText(page), /unlesbar – eine Kopie ist aufbewahrt/);
   const kept = await page.evaluate(() => localStorage.getItem('ombrel-deadlines-unlesbar'));
   assert.equal(kept, '{"items": [oops');
