@@ -1,42 +1,15 @@
 // Builds the frontend folder shell/dist from web/: the deadline page as one
-// self-contained HTML file (style sheet, script and logos inline) plus the static files.
+// self-contained HTML file (style sheet, script, fonts and logos inline) plus the static files.
 import * as esbuild from 'esbuild';
 import { cp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
-import { dirname, extname, join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { frameHTML } from './src/frame/markup.js';
+import { inlineAssets } from './tools/inline-assets.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..');
 const dist = join(root, 'shell', 'dist');
-
-const MIME = { '.png': 'image/png', '.svg': 'image/svg+xml', '.woff': 'font/woff', '.woff2': 'font/woff2' };
-// A transparent 1 x 1 picture, in place of a logo that the static files do not hold yet.
-const BLANK_PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
-
-/** A data address of a file, its path relative to the repository's top folder. */
-async function dataUrl(rel) {
-  const type = MIME[extname(rel)];
-  if (!type) throw new Error(`no type known for ${rel}`);
-  const bytes = await readFile(join(root, rel));
-  return `data:${type};base64,${bytes.toString('base64')}`;
-}
-
-async function logo(name) {
-  try {
-    return await dataUrl(join('web', 'static', 'assets', name));
-  } catch (err) {
-    if (err.code !== 'ENOENT') throw err;
-    return BLANK_PNG;
-  }
-}
-
-/** Replaces every url(inline:PATH) of the style sheet (PATH from the repository's top) by the file's data address. */
-async function inlineCss(css) {
-  const refs = [...new Set([...css.matchAll(/url\((["']?)inline:([^"')]+)\1\)/g)].map((m) => m[2]))];
-  const urls = new Map(await Promise.all(refs.map(async (r) => [r, await dataUrl(r)])));
-  return css.replace(/url\((["']?)inline:([^"')]+)\1\)/g, (_, q, r) => `url(${urls.get(r)})`);
-}
 
 async function bundleScript() {
   const out = await esbuild.build({
@@ -64,20 +37,23 @@ function inline(template, parts) {
 }
 
 export async function build() {
-  const [template, css, js, logoWord, logoMark, portal] = await Promise.all([
+  const [template, css, js, portal] = await Promise.all([
     readFile(join(here, 'src', 'index.html'), 'utf8'),
-    readFile(join(here, 'src', 'style.css'), 'utf8').then(inlineCss),
+    readFile(join(here, 'src', 'style.css'), 'utf8'),
     bundleScript(),
-    logo('logo-word-white.png'),
-    logo('logo-mark-white.png'),
     readFile(join(root, 'shell', 'config', 'portal.json'), 'utf8').then(JSON.parse),
   ]);
   if (js.includes('</script')) throw new Error('script text would close its element');
   await rm(dist, { recursive: true, force: true });
   await mkdir(join(dist, 'ombrel-deadlines'), { recursive: true });
   await cp(join(here, 'static'), dist, { recursive: true });
-  const frame = frameHTML({ site: portal.website, logoWord, logoMark });
-  const page = inline(template, { STYLE: css, FRAME: frame, SCRIPT: js });
+  // the logos are named by their place in the frontend folder; the asset step inlines them
+  const frame = frameHTML({
+    site: portal.website,
+    logoWord: '../assets/logo-word-white.png',
+    logoMark: '../assets/logo-mark-white.png',
+  });
+  const page = await inlineAssets(inline(template, { STYLE: css, FRAME: frame, SCRIPT: js }), dist);
   await writeFile(join(dist, 'ombrel-deadlines', 'index.html'), page);
 }
 

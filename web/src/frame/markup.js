@@ -13,7 +13,7 @@ export const NAV = [
 ];
 
 /**
- * site: the maker's web address; logoWord, logoMark: data addresses of the logos.
+ * site: the maker's web address; logoWord, logoMark: addresses of the logos (the build inlines them).
  */
 export function frameHTML({ site, logoWord, logoMark }) {
   const host = new URL(site).host;

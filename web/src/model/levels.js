@@ -30,6 +30,12 @@ export function when(it, n = diff(it.due)) {
 
 export const sortKey = (it) => `${it.due} ${it.time || '99:99'}`;
 
+/** Compares two deadlines by sort key as texts (Array.prototype.sort is stable). */
+export const bySortKey = (a, b) => {
+  const x = sortKey(a), y = sortKey(b);
+  return x < y ? -1 : x > y ? 1 : 0;
+};
+
 /** Sorts deadlines by sort key, keeping the order of equal keys; each key is made once. */
 export function sortByKey(list) {
   const keyed = list.map((it, i) => ({ k: sortKey(it), i, it }));
