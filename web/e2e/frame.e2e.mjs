@@ -57,3 +57,17 @@ test('back on the page: read-outs refreshed; the page area is rebuilt only witho
   assert.equal(await rebuilt(), true);
   assert.equal(await page.locator('#main .it.r .wh b').textContent(), 'Heute');
 });
+
+test('a briefing over a half-filled edit dialog: Escape closes the briefing only', async () => {
+  const it = item({ due: '2026-12-11' });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded([it], { brief: true, briefDay: '2026-12-11' }) });
+  await page.keyboard.press('Control+n');
+  await page.fill('#dT', 'halb ausgefüllt');
+  await page.clock.setSystemTime(new Date('2026-12-12T08:00:00'));
+  await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+  assert.equal(await page.locator('.ov').count(), 2);
+  assert.equal(await page.locator('.ov').last().locator('.dlg.brief').count(), 1);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('.ov').count(), 1);
+  assert.equal(await page.inputValue('#dT'), 'halb ausgefüllt');
+});
