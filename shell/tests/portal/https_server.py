@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """HTTPS server on 127.0.0.1 for the portal tests and benchmark.
 
-Prints "PORT <n>" once it listens and runs until its standard input closes.
+Prints "PORT <n>" once it listens and runs until its standard input closes;
+with --processes N, N processes serve the one socket.
 Every connection carries one exchange and is then closed.
 
-Routes:
+Routes (each also under /api/bench/, as a page would ask for it):
   /status/<code>        that status, body "status <code>"
   /empty                200 with an empty body
   /bytes/<n>            n bytes of the pattern i % 251
@@ -89,6 +90,8 @@ class Handler(BaseHTTPRequestHandler):
         global _count
         url = urlsplit(self.path)
         parts = url.path.strip("/").split("/")
+        if parts[:2] == ["api", "bench"]:
+            parts = parts[2:]
         query = parse_qs(url.query)
         body = self.read_body()
         if parts != ["count"]:
@@ -179,12 +182,17 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
+    parser.add_argument("--processes", type=int, default=1,
+                        help="serve from this many processes (counts are per process)")
     args = parser.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     server = Server(("127.0.0.1", 0), context)
     print(f"PORT {server.server_address[1]}", flush=True)
+    for _ in range(args.processes - 1):
+        if os.fork() == 0:
+            break  # each process serves the shared socket until its input closes
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()  # until the test closes the pipe or ends
     os._exit(0)

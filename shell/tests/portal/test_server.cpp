@@ -44,7 +44,7 @@ std::string read_file(const std::string& path) {
 
 }  // namespace
 
-TestServer::TestServer() {
+TestServer::TestServer(int processes) {
   char folder[] = "/tmp/ombrel-portal-XXXXXX";
   if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
   folder_ = folder;
@@ -72,9 +72,10 @@ TestServer::TestServer() {
   posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
   const std::string cert = folder_ + "/server.pem";
   const std::string server_key = folder_ + "/server.key";
-  const char* argv[] = {"python3", OMBREL_TEST_SERVER_SCRIPT, "--cert", cert.c_str(), "--key", server_key.c_str(),
-                        nullptr};
-  const int rc = posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char**>(argv), environ);
+  const std::string process_count = std::to_string(processes);
+  const char* argv[] = {OMBREL_TEST_PYTHON, OMBREL_TEST_SERVER_SCRIPT, "--cert",   cert.c_str(), "--key",
+                        server_key.c_str(), "--processes",           process_count.c_str(), nullptr};
+  const int rc = posix_spawnp(&pid_, OMBREL_TEST_PYTHON, &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(to_child[0]);
   close(from_child[1]);
@@ -93,7 +94,7 @@ TestServer::~TestServer() {
   if (stdin_fd_ >= 0) close(stdin_fd_);  // the server ends when its input closes
   if (pid_ > 0) {
     int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(pid_, &status, 0);  // forked server processes end on the same closed input
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);

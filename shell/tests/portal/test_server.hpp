@@ -12,7 +12,9 @@ namespace ombrel::portal::testing {
 
 class TestServer {
  public:
-  TestServer();   // generates the certificates and starts the server
+  // Generates the certificates and starts the server with `processes`
+  // processes (the benchmark's load needs more than one).
+  explicit TestServer(int processes = 1);
   ~TestServer();  // stops the server and removes the folder
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
