@@ -43,7 +43,9 @@ TEST(RequestFields, InvalidFieldsAreFoundBeforeAnythingIsSent) {
   for (const auto& c : cases) {
     const auto invalid = first_invalid_field({{c.name, c.value}});
     EXPECT_EQ(!invalid.has_value(), c.valid) << c.name;
-    if (invalid) EXPECT_EQ(*invalid, c.name + ": " + c.value);
+    if (invalid) {
+      EXPECT_EQ(*invalid, c.name + ": " + c.value);
+    }
   }
 }
 
