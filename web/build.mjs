@@ -1,12 +1,15 @@
 // Builds the frontend folder shell/dist from web/: the deadline page as one
-// self-contained HTML file (style sheet and script inline) plus the static files.
+// self-contained HTML file (style sheet, script, fonts and logos inline) plus the static files.
 import * as esbuild from 'esbuild';
 import { cp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { frameHTML } from './src/frame/markup.js';
+import { inlineAssets } from './tools/inline-assets.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const dist = join(here, '..', 'shell', 'dist');
+const root = join(here, '..');
+const dist = join(root, 'shell', 'dist');
 
 async function bundleScript() {
   const out = await esbuild.build({
@@ -34,16 +37,23 @@ function inline(template, parts) {
 }
 
 export async function build() {
-  const [template, css, js] = await Promise.all([
+  const [template, css, js, portal] = await Promise.all([
     readFile(join(here, 'src', 'index.html'), 'utf8'),
     readFile(join(here, 'src', 'style.css'), 'utf8'),
     bundleScript(),
+    readFile(join(root, 'shell', 'config', 'portal.json'), 'utf8').then(JSON.parse),
   ]);
   if (js.includes('</script')) throw new Error('script text would close its element');
   await rm(dist, { recursive: true, force: true });
   await mkdir(join(dist, 'ombrel-deadlines'), { recursive: true });
   await cp(join(here, 'static'), dist, { recursive: true });
-  const page = inline(template, { STYLE: css, SCRIPT: js });
+  // the logos are named by their place in the frontend folder; the asset step inlines them
+  const frame = frameHTML({
+    site: portal.website,
+    logoWord: '../assets/logo-word-white.png',
+    logoMark: '../assets/logo-mark-white.png',
+  });
+  const page = await inlineAssets(inline(template, { STYLE: css, FRAME: frame, SCRIPT: js }), dist);
   await writeFile(join(dist, 'ombrel-deadlines', 'index.html'), page);
 }
 

@@ -1,2 +1,4 @@
 // Entry point of the deadline page.
-document.body.insertAdjacentHTML('afterbegin', '<div id="app"></div>');
+import { start } from './frame/start.js';
+
+start();

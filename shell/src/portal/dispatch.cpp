@@ -5,12 +5,16 @@
 #include "portal/vl_fetch.hpp"
 #include "runtime/task_runtime.hpp"
 
-namespace ombrel::portal {
+namespace ombrel {
 
 bool dispatch_command(InvokeMessage&& message) {
-  static const ExchangeOptions options = default_exchange_options();
-  return dispatch_command_using(std::move(message), options);
+  static const portal::ExchangeOptions options = portal::default_exchange_options();
+  return portal::dispatch_command_using(std::move(message), options);
 }
+
+}  // namespace ombrel
+
+namespace ombrel::portal {
 
 bool dispatch_command_using(InvokeMessage&& message, const ExchangeOptions& options) {
   if (message.command != "vl_fetch") return false;

@@ -5,7 +5,7 @@
 #include "core/invoke_message.hpp"
 #include "portal/fetch_types.hpp"
 
-namespace ombrel::portal {
+namespace ombrel {
 
 // True when the command is taken over: "vl_fetch" (exactly, case-sensitive)
 // starts as a detached task on the runtime and answers later through the
@@ -13,7 +13,11 @@ namespace ombrel::portal {
 // and the bridge answers "Command {} not found".
 bool dispatch_command(InvokeMessage&& message);
 
-// The same with other exchange options (tests, benchmarks).
+}  // namespace ombrel
+
+namespace ombrel::portal {
+
+// `dispatch_command` with other exchange options (tests, benchmarks).
 bool dispatch_command_using(InvokeMessage&& message, const ExchangeOptions& options);
 
 }  // namespace ombrel::portal
