@@ -23,10 +23,6 @@ BodySink::~BodySink() = default;
 BodySink::BodySink(BodySink&&) noexcept = default;
 BodySink& BodySink::operator=(BodySink&&) noexcept = default;
 
-void BodySink::reserve(std::size_t announced) {
-  if (!inflater_) body_.reserve(std::min(announced, limit_));
-}
-
 bool BodySink::append(const char* data, std::size_t size) {
   const std::size_t room = limit_ - body_.size();
   if (size > room) {

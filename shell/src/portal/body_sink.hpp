@@ -21,9 +21,6 @@ class BodySink {
   BodySink(BodySink&&) noexcept;
   BodySink& operator=(BodySink&&) noexcept;
 
-  // Room for a body of announced length (never more than the limit).
-  void reserve(std::size_t announced);
-
   // The next bytes off the wire. False: read no further, because the limit
   // is reached (`cut()`) or the gzip data is broken (`error()`).
   bool write(std::string_view bytes);

@@ -155,17 +155,12 @@ bool on_head_end(Attempt& a) {
   if (a.next != Next::Answer) return false;
   const auto encoding = first_value(a.fields, "content-encoding");
   const bool gzip = encoding && (*encoding == "gzip" || *encoding == "x-gzip");
-  std::size_t announced = 0;
-  if (const auto length = first_value(a.fields, "content-length")) {
-    std::from_chars(length->data(), length->data() + length->size(), announced);
-  }
   if (gzip) {
     std::erase_if(a.fields, [](const HeaderField& f) {
       return equals_ignoring_case(f.name, "content-encoding") || equals_ignoring_case(f.name, "content-length");
     });
   }
   a.body.emplace(gzip);
-  a.body->reserve(announced);
   return true;
 }
 
@@ -182,6 +177,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     a.status = parse_status(line);
     return n;
   }
+  if (a.head_done) return n;  // trailer lines after a chunked body belong to no head
   if (line.empty()) {
     if (a.status >= 100 && a.status < 200) {
       a.expect_status_line = true;

@@ -192,6 +192,13 @@ TEST(FetchExchange, ResponseHeaderMap) {
   EXPECT_EQ(base64_decode(response.body), "ok");
 }
 
+TEST(FetchExchange, ChunkedBodyTrailersStayOutOfTheHeaders) {
+  const FetchResponse response = fetch(get("/raw/trailer"));
+  EXPECT_EQ(base64_decode(response.body), "ok");
+  EXPECT_EQ(response.headers.at("trailer"), "X-Late");
+  EXPECT_FALSE(response.headers.contains("x-late"));
+}
+
 TEST(FetchExchange, AtMostOneHundredResponseHeaderLines) {
   EXPECT_EQ(fetch(get("/raw/lines/100")).headers.size(), 100u);
   EXPECT_EQ(fetch_error(get("/raw/lines/101")),

@@ -16,6 +16,7 @@ Routes (each also under /api/bench/, as a page would ask for it):
                         "to" sends that Location instead
   /raw/headers          a head with odd header lines
   /raw/lines/<n>        a head with n header lines
+  /raw/trailer          a chunked body with a trailer line
   /raw/bad-status       a reply without a status line
   /count                how many requests came before (this one excluded)
   anything else         JSON echo of the request: method, path, headers,
@@ -144,6 +145,9 @@ class Handler(BaseHTTPRequestHandler):
         elif parts[0] == "lines":
             lines = b"".join(b"X-Line-%d: %d\r\n" % (i, i) for i in range(int(parts[1]) - 2))
             self.raw(b"HTTP/1.1 200 OK\r\n" + lines + b"Content-Length: 2\r\nConnection: close\r\n\r\nok")
+        elif parts[0] == "trailer":
+            self.raw(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X-Late\r\n"
+                     b"Connection: close\r\n\r\n2\r\nok\r\n0\r\nX-Late: 1\r\n\r\n")
         elif parts[0] == "bad-status":
             self.raw(b"garbage without a status line\r\n\r\n")
 
