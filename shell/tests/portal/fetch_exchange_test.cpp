@@ -251,6 +251,12 @@ TEST(FetchExchange, ConnectionFailures) {
   EXPECT_EQ(std::get<std::string>(refused).find("tls"), std::string::npos);
 }
 
+TEST(FetchExchange, BodyReadFailureIsTheReadErrorText) {
+  const std::string error = fetch_error(get("/raw/short"));
+  EXPECT_FALSE(error.starts_with("https://")) << error;  // not a request failure
+  EXPECT_NE(error.find("90 bytes remaining"), std::string::npos) << error;
+}
+
 TEST(FetchExchange, ReplyWithoutStatusLine) {
   EXPECT_TRUE(fetch_error(get("/raw/bad-status")).starts_with(testing::TestServer::url("/raw/bad-status") + ": Bad Status"));
 }

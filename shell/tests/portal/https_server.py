@@ -17,6 +17,7 @@ Routes (each also under /api/bench/, as a page would ask for it):
   /raw/headers          a head with odd header lines
   /raw/lines/<n>        a head with n header lines
   /raw/trailer          a chunked body with a trailer line
+  /raw/short            a body that ends before its announced length
   /raw/bad-status       a reply without a status line
   /count                how many requests came before (this one excluded)
   anything else         JSON echo of the request: method, path, headers,
@@ -148,6 +149,8 @@ class Handler(BaseHTTPRequestHandler):
         elif parts[0] == "trailer":
             self.raw(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X-Late\r\n"
                      b"Connection: close\r\n\r\n2\r\nok\r\n0\r\nX-Late: 1\r\n\r\n")
+        elif parts[0] == "short":
+            self.raw(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly ten b")
         elif parts[0] == "bad-status":
             self.raw(b"garbage without a status line\r\n\r\n")
 

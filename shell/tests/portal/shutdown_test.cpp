@@ -5,6 +5,8 @@
 #include <future>
 
 #include "portal/dispatch.hpp"
+#include "portal/portal_base.hpp"
+#include "portal/vl_fetch.hpp"
 #include "runtime/task_runtime.hpp"
 
 namespace ombrel::portal {
@@ -20,6 +22,17 @@ TEST(PortalShutdown, CallsAfterShutdownAreAnsweredAsCancelled) {
   EXPECT_FALSE(response.ok);
   EXPECT_TRUE(response.body.starts_with("task ")) << response.body;
   EXPECT_TRUE(response.body.ends_with(" was cancelled")) << response.body;
+
+  // A command already running when the runtime stops: its exchange job is
+  // cancelled and answers so.
+  std::promise<InvokeResponse> job_answer;
+  vl_fetch(InvokeMessage{"vl_fetch", R"({"url":")" + std::string(kPortalPrefix) + R"(","method":"GET"})", true,
+                         [&](InvokeResponse r) { job_answer.set_value(std::move(r)); }},
+           default_exchange_options());
+  const InvokeResponse cancelled = job_answer.get_future().get();
+  EXPECT_FALSE(cancelled.ok);
+  EXPECT_TRUE(cancelled.body.starts_with("task ") && cancelled.body.ends_with(" was cancelled")) << cancelled.body;
+  EXPECT_NE(cancelled.body, response.body);  // every job has its own number
 }
 
 }  // namespace
