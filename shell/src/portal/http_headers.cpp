@@ -60,13 +60,14 @@ bool is_token(std::string_view text) {
 
 HeaderFields request_fields(const HeaderMap& page_headers) {
   HeaderFields fields;
-  for (const auto& [name, value] : page_headers) {
+  for (const auto& pair : page_headers) {
+    const std::string& name = pair.first;
     const std::string lowered = ascii_lower(name);
     if (lowered == "host" || lowered == "content-length") continue;
     if (!accumulates(name)) {
       std::erase_if(fields, [&](const HeaderField& f) { return f.name == name; });
     }
-    fields.push_back({name, value});
+    fields.push_back({name, pair.second});
   }
   return fields;
 }
