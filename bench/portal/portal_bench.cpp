@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "portal/ca_bundle.hpp"
 #include "portal/dispatch.hpp"
 #include "test_server.hpp"
 
@@ -24,8 +25,7 @@ double seconds_since(Clock::time_point start) {
 }
 
 // Every request through `dispatch_command`, at most `in_flight` open at once.
-double run_bridge(const TestServer& server, int requests, int in_flight) {
-  const auto options = server.options();
+double run_bridge(const ombrel::portal::ExchangeOptions& options, int requests, int in_flight) {
   std::counting_semaphore<1024> slots(in_flight);
   std::latch done(requests);
   std::atomic<int> failures{0};
@@ -52,21 +52,21 @@ double run_command(const std::string& command) {
   return seconds_since(start);
 }
 
-std::string curl_options(const TestServer& server) {
-  return "--http1.1 --silent --show-error --no-progress-meter --fail --cacert " + server.ca_file() + " --connect-to " +
+std::string curl_options(const TestServer& server, const std::string& roots_file) {
+  return "--http1.1 --silent --show-error --no-progress-meter --fail --cacert " + roots_file + " --connect-to " +
          server.connect_to() + " --output /dev/null";
 }
 
 // One curl process, all requests in parallel transfers. (One process per
 // request would mostly measure process start-up.)
-double run_curl_parallel(const TestServer& server, int requests, int in_flight) {
+double run_curl_parallel(const TestServer& server, const std::string& roots_file, int requests, int in_flight) {
   const std::string config = "/tmp/ombrel-portal-bench-" + std::to_string(getpid()) + ".curl";
   {
     std::ofstream out(config);
     for (int i = 0; i < requests; ++i) out << "url = \"" << TestServer::url(kPath) << "\"\noutput = /dev/null\n";
   }
   const double elapsed = run_command("curl --parallel --parallel-max " + std::to_string(in_flight) + " " +
-                                     curl_options(server) + " --config " + config);
+                                     curl_options(server, roots_file) + " --config " + config);
   std::remove(config.c_str());
   return elapsed;
 }
@@ -82,12 +82,24 @@ int main(int argc, char** argv) {
   const int requests = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int in_flight = argc > 2 ? std::atoi(argv[2]) : 50;
   TestServer server(4);
-  run_bridge(server, 50, in_flight);  // warm up: runtime threads, libcurl, the server's caches
+  // Both clients verify against the built-in roots plus the test root, as the
+  // program would against the real portal.
+  const std::string roots =
+      std::string(ombrel::portal::builtin_ca_bundle()) + "\n" + std::string(server.options().ca_bundle);
+  const auto options = ombrel::portal::exchange_options(roots, server.options().connect_to);
+  const std::string roots_file = "/tmp/ombrel-portal-bench-" + std::to_string(getpid()) + ".pem";
+  std::ofstream(roots_file) << roots;
 
-  const double bridge = run_bridge(server, requests, in_flight);
-  const double parallel = run_curl_parallel(server, requests, in_flight);
+  run_bridge(options, 50, in_flight);  // warm up: runtime threads, libcurl, the server's caches
+  const double bridge = run_bridge(options, requests, in_flight);
+  const double parallel = run_curl_parallel(server, roots_file, requests, in_flight);
+  // curl reads its roots file for every transfer; with the test root alone
+  // that costs next to nothing.
+  const double parallel_one_root = run_curl_parallel(server, server.ca_file(), requests, in_flight);
+  std::remove(roots_file.c_str());
   std::printf("%d requests, %d at a time, GET %s (1 KiB), new TLS connection each\n", requests, in_flight, kPath);
   report("bridge (dispatch_command)", requests, bridge, bridge);
-  report("curl --parallel (1 process)", requests, parallel, bridge);
+  report("curl --parallel, same roots", requests, parallel, bridge);
+  report("curl --parallel, test root", requests, parallel_one_root, bridge);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "portal/fetch_exchange.hpp"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <charconv>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "portal/body_sink.hpp"
 #include "portal/ca_bundle.hpp"
 #include "portal/http_headers.hpp"
+#include "portal/root_store.hpp"
 
 namespace ombrel::portal {
 namespace {
@@ -203,6 +205,25 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return a.body->write({data, n}) ? n : 0;
 }
 
+// Hands the shared, already parsed roots to the TLS context of one handle.
+CURLcode install_roots(CURL*, void* ssl_ctx, void* roots) {
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<const RootStore*>(roots)->store());
+  return CURLE_OK;
+}
+
+// Trust exactly the given roots: never a file or folder of the system.
+void trust(CURL* h, const ExchangeOptions& options, curl_blob& blob) {
+  curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+  if (options.roots && curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, install_roots) == CURLE_OK) {
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, const_cast<RootStore*>(options.roots.get()));
+    return;
+  }
+  // A TLS backend without context access parses the PEM text itself.
+  blob = {const_cast<char*>(options.ca_bundle.data()), options.ca_bundle.size(), CURL_BLOB_NOCOPY};
+  curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+}
+
 std::string default_user_agent() {
   return std::string("curl/") + curl_version_info(CURLVERSION_NOW)->version;
 }
@@ -230,7 +251,7 @@ CURLcode perform(Attempt& attempt, const std::string& url, const std::string* bo
   Slist connect_to;
   for (const auto& entry : options.connect_to) append(connect_to, entry);
 
-  curl_blob roots{const_cast<char*>(options.ca_bundle.data()), options.ca_bundle.size(), CURL_BLOB_NOCOPY};
+  curl_blob roots{};
   const std::string user_agent = default_user_agent();
 
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -240,8 +261,7 @@ CURLcode perform(Attempt& attempt, const std::string& url, const std::string* bo
   curl_easy_setopt(h, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-  curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &roots);
-  curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);  // never the system store
+  trust(h, options, roots);
   curl_easy_setopt(h, CURLOPT_USERAGENT, user_agent.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   if (connect_to) curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
@@ -294,7 +314,14 @@ Redirect resolve_location(const std::string& current, std::string_view location)
 
 }  // namespace
 
-ExchangeOptions default_exchange_options() { return {builtin_ca_bundle(), {}}; }
+ExchangeOptions exchange_options(std::string_view ca_bundle, std::vector<std::string> connect_to) {
+  return {ca_bundle, RootStore::from_pem(ca_bundle), std::move(connect_to)};
+}
+
+ExchangeOptions default_exchange_options() {
+  static const ExchangeOptions builtin = exchange_options(builtin_ca_bundle());
+  return builtin;
+}
 
 FetchOutcome run_fetch_exchange(const FetchRequest& request, const ExchangeOptions& options) {
   init_curl_once();

@@ -3,6 +3,7 @@
 // besides them.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace ombrel::portal {
+
+class RootStore;
 
 using HeaderMap = std::unordered_map<std::string, std::string>;
 
@@ -34,10 +37,15 @@ using FetchOutcome = std::variant<FetchResponse, std::string>;
 // `default_exchange_options()`; tests hand in their own root authority and
 // point the portal's host at a server on loopback.
 struct ExchangeOptions {
-  std::string_view ca_bundle;           // PEM roots; must outlive the exchange
-  std::vector<std::string> connect_to;  // "HOST:PORT:CONNECT-HOST:CONNECT-PORT"
+  std::string_view ca_bundle;               // PEM roots; must outlive the exchange
+  std::shared_ptr<const RootStore> roots;   // the same roots, parsed once
+  std::vector<std::string> connect_to;      // "HOST:PORT:CONNECT-HOST:CONNECT-PORT"
 };
 
+// Trusting the roots of `ca_bundle` (parsed here, once).
+ExchangeOptions exchange_options(std::string_view ca_bundle, std::vector<std::string> connect_to = {});
+
+// The built-in roots, parsed on first use; nothing else.
 ExchangeOptions default_exchange_options();
 
 }  // namespace ombrel::portal

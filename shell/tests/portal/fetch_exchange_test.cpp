@@ -231,16 +231,40 @@ TEST(FetchExchange, BadInputFailsBeforeAnythingIsSent) {
   EXPECT_EQ(count(), before);
 }
 
-TEST(FetchExchange, ConnectionFailures) {
-  // A server certificate from a root that is not built in.
-  const FetchRequest request = get("/echo");
+TEST(FetchExchange, TrustsExactlyTheGivenRoots) {
+  const FetchRequest request = get("/empty");
+  const ExchangeOptions test_root = server().options();
+  ExchangeOptions test_root_as_text = test_root;  // the path for TLS backends without context access
+  test_root_as_text.roots = nullptr;
   ExchangeOptions builtin = default_exchange_options();
-  builtin.connect_to = server().options().connect_to;
-  const auto untrusted = run_fetch_exchange(request, builtin);
-  ASSERT_TRUE(std::holds_alternative<std::string>(untrusted));
-  EXPECT_TRUE(std::get<std::string>(untrusted).starts_with(request.url + ": Connection Failed: tls connection init failed: "))
-      << std::get<std::string>(untrusted);
+  builtin.connect_to = test_root.connect_to;
+  const ExchangeOptions none = exchange_options("", test_root.connect_to);
+  ExchangeOptions none_as_text = none;
+  none_as_text.roots = nullptr;
 
+  struct Case { const char* name; const ExchangeOptions* options; bool trusted; };
+  const Case cases[] = {
+      {"test root", &test_root, true},
+      {"test root as text", &test_root_as_text, true},
+      {"built-in roots", &builtin, false},
+      {"no roots", &none, false},
+      {"no roots as text", &none_as_text, false},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = run_fetch_exchange(request, *c.options);
+    if (c.trusted) {
+      EXPECT_TRUE(std::holds_alternative<FetchResponse>(outcome)) << c.name << ": " << std::get<std::string>(outcome);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << c.name;
+      EXPECT_TRUE(std::get<std::string>(outcome).starts_with(
+          request.url + ": Connection Failed: tls connection init failed: "))
+          << c.name << ": " << std::get<std::string>(outcome);
+    }
+  }
+}
+
+TEST(FetchExchange, ConnectionRefused) {
+  const FetchRequest request = get("/echo");
   // Nobody listens on port 1.
   ExchangeOptions closed = server().options();
   closed.connect_to = {"portal.karvellon.example:443:127.0.0.1:1"};

@@ -100,7 +100,10 @@ TestServer::~TestServer() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-ExchangeOptions TestServer::options() const { return {ca_pem_, {connect_to()}}; }
+ExchangeOptions TestServer::options() const {
+  if (!options_.roots) options_ = exchange_options(ca_pem_, {connect_to()});
+  return options_;
+}
 
 std::string TestServer::connect_to() const {
   const auto [host, port] = portal_authority();

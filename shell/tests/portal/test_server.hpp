@@ -31,6 +31,7 @@ class TestServer {
  private:
   std::string folder_;
   std::string ca_pem_;
+  mutable ExchangeOptions options_;  // parsed on first use
   std::string ca_file_;
   pid_t pid_ = -1;
   int stdin_fd_ = -1;
