@@ -1,0 +1,31 @@
+#pragma once
+// Fatal stops: the report (thread name, source position, message) goes to
+// the error output and the process ends at once with exit code 7; nothing
+// is cleaned up and nothing is shown in a window.
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace ombrel::app {
+
+inline constexpr int kFatalExitCode = 7;
+
+// The name that reports give the calling thread ("main" on the main thread).
+void set_thread_report_name(std::string name);
+const std::string& thread_report_name();
+
+std::string fatal_report(std::string_view thread, std::string_view message,
+                         const std::source_location& where);
+
+[[noreturn]] void fatal_stop(std::string_view message,
+                             const std::source_location& where = std::source_location::current());
+
+// The messages of the start-up's fatal stops.
+std::string context_thread_failed_message(std::string_view system_error);
+std::string build_failed_message(std::string_view error);
+std::string setup_failed_message(std::string_view error);
+inline constexpr std::string_view kRuntimeMissingError =
+    "runtime error: Could not find the webview runtime, make sure it is installed";
+
+}  // namespace ombrel::app

@@ -1,0 +1,18 @@
+#include "platform/linux/main_thread.hpp"
+
+#include <glib.h>
+
+namespace ombrel::linux_shell {
+
+void post_to_main_thread(std::function<void()> fn) {
+  auto* task = new std::function<void()>(std::move(fn));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+}  // namespace ombrel::linux_shell

@@ -1,0 +1,185 @@
+#include "platform/linux/test_control.hpp"
+
+#include <gio/gunixsocketaddress.h>
+#include <jsc/jsc.h>
+#include <unistd.h>
+
+#include <ctime>
+
+namespace ombrel::linux_shell {
+namespace {
+
+double monotonic_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+GtkDialog* open_dialog() {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkDialog* found = nullptr;
+  for (GList* item = toplevels; item; item = item->next) {
+    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+      found = GTK_DIALOG(item->data);
+    }
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
+}  // namespace
+
+struct TestControl::Connection {
+  TestControl* owner;
+  GSocketConnection* socket;
+  GDataInputStream* input;
+  GOutputStream* output;
+  Connection(TestControl* o, GSocketConnection* s, GDataInputStream* i, GOutputStream* out)
+      : owner(o), socket(s), input(i), output(out) {}
+  Connection(const Connection&) = delete;
+  ~Connection() {
+    g_object_unref(input);
+    g_object_unref(socket);
+  }
+};
+
+std::unique_ptr<TestControl> TestControl::from_environment(const MainWindow& main) {
+  const char* path = g_getenv("OMBREL_TEST_CONTROL");
+  if (!path || !*path) return nullptr;
+  unlink(path);
+  GSocketService* service = g_socket_service_new();
+  GSocketAddress* address = g_unix_socket_address_new(path);
+  GError* error = nullptr;
+  const bool ok = g_socket_listener_add_address(G_SOCKET_LISTENER(service), address,
+                                                G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_DEFAULT,
+                                                nullptr, nullptr, &error);
+  g_object_unref(address);
+  if (!ok) {
+    g_printerr("test control: %s\n", error->message);
+    g_error_free(error);
+    g_object_unref(service);
+    return nullptr;
+  }
+  std::unique_ptr<TestControl> control(new TestControl(service, main));
+  g_signal_connect(service, "incoming", G_CALLBACK(&TestControl::on_incoming), control.get());
+  g_socket_service_start(service);
+  return control;
+}
+
+TestControl::TestControl(GSocketService* service, const MainWindow& main)
+    : service_(service), main_(main) {}
+
+TestControl::~TestControl() {
+  g_socket_service_stop(service_);
+  g_object_unref(service_);
+}
+
+void TestControl::note_load_finished(const char* uri) {
+  loads_.push_back({{"uri", uri ? uri : ""}, {"at_ms", monotonic_ms()}});
+}
+
+gboolean TestControl::on_incoming(GSocketService*, GSocketConnection* socket, GObject*,
+                                  gpointer self) {
+  auto* owner = static_cast<TestControl*>(self);
+  auto connection = std::make_shared<Connection>(
+      owner, G_SOCKET_CONNECTION(g_object_ref(socket)),
+      g_data_input_stream_new(g_io_stream_get_input_stream(G_IO_STREAM(socket))),
+      g_io_stream_get_output_stream(G_IO_STREAM(socket)));
+  owner->read_next(connection);
+  return TRUE;
+}
+
+void TestControl::read_next(const std::shared_ptr<Connection>& connection) {
+  g_data_input_stream_read_line_async(
+      connection->input, G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::shared_ptr<Connection> conn = std::move(*static_cast<std::shared_ptr<Connection>*>(data));
+        delete static_cast<std::shared_ptr<Connection>*>(data);
+        gchar* line = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source), result,
+                                                           nullptr, nullptr);
+        if (!line) return;
+        const auto request = nlohmann::json::parse(line, nullptr, false);
+        g_free(line);
+        conn->owner->handle(conn, request);
+        conn->owner->read_next(conn);
+      },
+      new std::shared_ptr<Connection>(connection));
+}
+
+void TestControl::reply(const std::shared_ptr<Connection>& connection, const nlohmann::json& answer) {
+  const std::string text = answer.dump() + "\n";
+  g_output_stream_write_all(connection->output, text.data(), text.size(), nullptr, nullptr, nullptr);
+}
+
+void TestControl::handle(const std::shared_ptr<Connection>& connection, const nlohmann::json& request) {
+  using nlohmann::json;
+  const std::string op = request.is_object() ? request.value("op", "") : "";
+  GtkWindow* window = main_.window;
+  if (op == "eval") {
+    if (!main_.view) return reply(connection, {{"ok", false}, {"error", "no web view"}});
+    const std::string script = request.value("script", "");
+    // The reply is written when the script's promise settles.
+    webkit_web_view_call_async_javascript_function(
+        main_.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          std::shared_ptr<Connection> conn = std::move(*static_cast<std::shared_ptr<Connection>*>(data));
+          delete static_cast<std::shared_ptr<Connection>*>(data);
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(view), result, &error);
+          json answer;
+          if (!value) {
+            answer = {{"ok", false}, {"error", error ? error->message : "failed"}};
+            if (error) g_error_free(error);
+          } else {
+            json parsed = nullptr;
+            if (!jsc_value_is_undefined(value)) {
+              gchar* text = jsc_value_to_json(value, 0);
+              if (text) parsed = json::parse(text, nullptr, false);
+              g_free(text);
+            }
+            answer = {{"ok", true}, {"value", parsed.is_discarded() ? json() : parsed}};
+            g_object_unref(value);
+          }
+          reply(conn, answer);
+        },
+        new std::shared_ptr<Connection>(connection));
+    return;
+  }
+  if (op == "window") {
+    if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
+    int w = 0, h = 0;
+    gtk_window_get_size(window, &w, &h);
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+    const char* uri = main_.view ? webkit_web_view_get_uri(main_.view) : nullptr;
+    return reply(connection, {{"ok", true},
+                              {"title", gtk_window_get_title(window)},
+                              {"maximized", gtk_window_is_maximized(window) != FALSE},
+                              {"width", w},
+                              {"height", h},
+                              {"mapped", gdk && gdk_window_is_visible(gdk)},
+                              {"uri", uri ? uri : ""}});
+  }
+  if (op == "maximize" || op == "unmaximize" || op == "resize" || op == "close") {
+    if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
+    if (op == "maximize") gtk_window_maximize(window);
+    if (op == "unmaximize") gtk_window_unmaximize(window);
+    if (op == "resize") gtk_window_resize(window, request.value("width", 1), request.value("height", 1));
+    if (op == "close") gtk_window_close(window);
+    return reply(connection, {{"ok", true}});
+  }
+  if (op == "loads") return reply(connection, {{"ok", true}, {"loads", loads_}});
+  if (op == "dialog" || op == "close-dialog") {
+    GtkDialog* dialog = open_dialog();
+    if (!dialog) return reply(connection, {{"ok", true}, {"dialog", nullptr}});
+    gchar* text = nullptr;
+    g_object_get(dialog, "text", &text, nullptr);
+    const json info{{"title", gtk_window_get_title(GTK_WINDOW(dialog))}, {"text", text ? text : ""}};
+    g_free(text);
+    if (op == "close-dialog") gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+    return reply(connection, {{"ok", true}, {"dialog", info}});
+  }
+  reply(connection, {{"ok", false}, {"error", "unknown op"}});
+}
+
+}  // namespace ombrel::linux_shell

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "app/z85.hpp"
+
+namespace ombrel::app {
+namespace {
+
+TEST(Z85, EncodesTheReferenceVectorAndRoundTrips) {
+  const std::vector<std::uint8_t> hello{0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
+  EXPECT_EQ(z85_encode(hello), "HelloWorld");
+  EXPECT_EQ(z85_decode("HelloWorld"), hello);
+  EXPECT_EQ(z85_encode(std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}), "%nSc0");
+  EXPECT_EQ(z85_encode(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
+  EXPECT_EQ(z85_decode("Hello"), (std::vector<std::uint8_t>{0x86, 0x4F, 0xD2, 0x6F}));
+  EXPECT_EQ(z85_decode("Hell"), std::nullopt);
+  EXPECT_EQ(z85_decode("Hell\""), std::nullopt);
+  EXPECT_EQ(z85_decode("%nSc1"), std::nullopt);  // above 2^32 - 1
+}
+
+TEST(Z85, InvokeKeyIsTwentyCharactersOfTheAlphabet) {
+  InvokeKeyBytes key{};
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  const std::string text = invoke_key_text(key);
+  EXPECT_EQ(text.size(), 20u);
+  const auto back = z85_decode(text);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(std::equal(back->begin(), back->end(), key.begin(), key.end()));
+  EXPECT_TRUE(invoke_key_matches(text, text));
+  EXPECT_FALSE(invoke_key_matches(text, text.substr(0, 19) + "x"));
+  EXPECT_FALSE(invoke_key_matches(text, ""));
+}
+
+}  // namespace
+}  // namespace ombrel::app

@@ -1,0 +1,80 @@
+// The invoke bridge end to end: the page's invoke(), the transport, the
+// routing answers, events, and pages of another origin.
+#include <gtest/gtest.h>
+
+#include "shell_harness.hpp"
+
+namespace ombrel::shell_test {
+namespace {
+
+// Calls invoke in the page; "ok:" + JSON of the value, or "err:" + the error.
+std::string invoke_script(const std::string& command, const Json& args) {
+  return "try { const v = await window.__OMBREL_BRIDGE__.invoke(" + Json(command).dump() + ", " +
+         args.dump() + "); return 'ok:' + JSON.stringify(v) } catch (e) { return 'err:' + e }";
+}
+
+TEST(ShellInvoke, LocalPageCallsAreRoutedAndAnswered) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  ShellProcess shell(display, user);
+  shell.wait_for_deadline_page();
+
+  const struct {
+    const char* command;
+    Json args;
+    const char* answer;
+  } cases[] = {
+      {"plugin:app|name", Json::object(), "ok:\"Ombrel Ruduziraz\""},
+      {"plugin:app|version", Json::object(), "ok:\"1.0.0\""},
+      {"plugin:window|title", Json::object(), "ok:\"Ombrel Ruduziraz\""},
+      {"plugin:window|is_maximized", Json::object(), "ok:true"},
+      {"plugin:path|basename", {{"path", "/a/b.json"}}, "ok:\"b.json\""},
+      {"plugin:window|close", Json::object(), "err:Command plugin:window|close not allowed by ACL"},
+      {"plugin:tray|new", Json::object(), "err:plugin tray not found"},
+      {"keine_funktion", Json::object(), "err:Command keine_funktion not found"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shell.eval(invoke_script(c.command, c.args)), c.answer) << c.command;
+  }
+  // window|close was refused: the window is still there.
+  EXPECT_EQ(shell.request({{"op", "window"}})["title"], "Ombrel Ruduziraz");
+
+  // Events: a listener in the page gets what is emitted.
+  EXPECT_EQ(shell.eval("const B = window.__OMBREL_BRIDGE__;"
+                       "let got; const arrived = new Promise((r) => { got = r; });"
+                       "await B.invoke('plugin:event|listen', {event: 'probe', target: {kind: 'Any'},"
+                       "  handler: B.transformCallback(got, true)});"
+                       "await B.invoke('plugin:event|emit', {event: 'probe', payload: {n: 7}});"
+                       "const e = await arrived; return [e.event, e.payload]"),
+            Json::array({"probe", {{"n", 7}}}));
+}
+
+TEST(ShellInvoke, PagesOfAnotherOriginAreRefusedEveryCommand) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  const std::string record = install_recording_opener(user);
+  LoopbackServer server("<!doctype html><title>fremd</title><p>fremde Seite</p>");
+  ShellProcess shell(display, user);
+  shell.wait_for_deadline_page();
+
+  shell.eval("setTimeout(() => { location.href = " + Json(server.url()).dump() + "; }, 10); return null");
+  ASSERT_TRUE(wait_until([&] {
+    return shell.request({{"op", "window"}})["uri"] == server.url() &&
+           shell.eval("return document.readyState") == "complete";
+  }));
+  for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
+           {"plugin:app|name", Json::object()},
+           {"plugin:window|title", Json::object()},
+           {"plugin:opener|open_url", {{"url", "https://karvellon.example/"}}},
+           {"vl_fetch", {{"url", "https://portal.karvellon.example/api/x"}, {"method", "GET"}}},
+           {"keine_funktion", Json::object()}}) {
+    EXPECT_EQ(shell.eval(invoke_script(command, args)), "err:Command " + command + " not allowed by ACL");
+  }
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(read_file(record), "");
+}
+
+}  // namespace
+}  // namespace ombrel::shell_test

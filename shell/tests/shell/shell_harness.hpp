@@ -1,0 +1,107 @@
+#pragma once
+// Runs the real executable for integration tests: a private X server (Xvfb)
+// with a window manager (openbox), temporary HOME and XDG folders, and the
+// shell's test control socket to drive the page by evaluating scripts.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+#include <sys/types.h>
+
+namespace ombrel::shell_test {
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+// A temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string sub(const std::string& rel) const;  // creates the folders of `rel`'s parent
+ private:
+  std::string path_;
+};
+
+// A private X display with a window manager.
+class Display {
+ public:
+  Display();
+  ~Display();
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t xvfb_ = -1;
+  pid_t wm_ = -1;
+  std::string name_;
+};
+
+// The user's folders of one test: HOME and the XDG folders inside `root`.
+struct UserFolders {
+  explicit UserFolders(const TempDir& root);
+  std::string home, data, config, cache, runtime, downloads;
+};
+
+// Registers a recording handler as the user's default for http, https,
+// mailto and tel (XDG desktop entry + mimeapps.list): every URL that the
+// shell opens through GIO is appended as a line to the returned file.
+std::string install_recording_opener(const UserFolders& user);
+
+class ShellProcess {
+ public:
+  ShellProcess(const Display& display, const UserFolders& user,
+               std::map<std::string, std::string> extra_env = {});
+  ~ShellProcess();
+
+  // One control request; fails the test (throws) on timeout.
+  Json request(const Json& message, std::chrono::seconds timeout = 30s);
+  // Runs the body of an async function in the page; its result.
+  Json eval(const std::string& body);
+  // Waits until the deadline page has finished loading.
+  void wait_for_deadline_page();
+
+  // Waits for the process to end; its exit code (-1: still running → killed).
+  int wait_exit(std::chrono::seconds timeout = 20s);
+  std::string error_output() const;
+
+ private:
+  void connect(std::chrono::seconds timeout);
+  pid_t pid_ = -1;
+  int socket_ = -1;
+  std::string buffer_;
+  std::string socket_path_;
+  std::string stderr_path_;
+  bool exited_ = false;
+  int exit_code_ = -1;
+};
+
+// Polls `check` until it is true or `timeout` passes.
+bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout = 20s);
+
+// The path of the executable under test.
+std::string shell_executable();
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+
+// A loopback HTTP server answering every GET with `page`.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::string page);
+  ~LoopbackServer();
+  std::string url() const;
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  int stop_pipe_[2] = {-1, -1};
+  std::string page_;
+  std::thread thread_;
+};
+
+}  // namespace ombrel::shell_test

@@ -1,0 +1,84 @@
+// The real shell under a private X display: start page, window, persistence.
+#include <gtest/gtest.h>
+
+#include "shell_harness.hpp"
+
+namespace ombrel::shell_test {
+namespace {
+
+TEST(ShellWindow, OpensTheDeadlinePageInAMaximizedWindowThatKeepsItsTitle) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  ShellProcess shell(display, user);
+  shell.wait_for_deadline_page();
+
+  // The root answers with the start redirect, which replaces itself.
+  const Json loads = shell.request({{"op", "loads"}})["loads"];
+  ASSERT_GE(loads.size(), 2u);
+  EXPECT_EQ(loads[0]["uri"], "ombrel://localhost/");
+  EXPECT_EQ(shell.eval("return [location.href, history.length]"),
+            Json::array({"ombrel://localhost/ombrel-deadlines/index.html", 1}));
+
+  // The page's own title never reaches the window.
+  shell.eval("document.title = '3 · Fristen'; return null");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(shell.request({{"op", "window"}})["title"], "Ombrel Ruduziraz");
+
+  auto window = [&] { return shell.request({{"op", "window"}}); };
+  EXPECT_TRUE(wait_until([&] { return window()["maximized"] == true; }));
+  EXPECT_GT(window()["width"].get<int>(), 1440);
+
+  shell.request({{"op", "unmaximize"}});
+  EXPECT_TRUE(wait_until([&] {
+    const Json w = window();
+    return w["maximized"] == false && w["width"] == 1440 && w["height"] == 900;
+  })) << window().dump();
+
+  shell.request({{"op", "resize"}, {"width", 400}, {"height", 300}});
+  EXPECT_TRUE(wait_until([&] {
+    const Json w = window();
+    return w["width"] == 960 && w["height"] == 600;
+  })) << window().dump();
+
+  shell.request({{"op", "close"}});
+  EXPECT_EQ(shell.wait_exit(), 0) << shell.error_output();
+}
+
+TEST(ShellWindow, KeepsTheStoredDocumentAcrossLaunches) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  const std::string title = "Rohschnitt an Kunde (Persistenz)";
+  {
+    ShellProcess first(display, user);
+    first.wait_for_deadline_page();
+    const Json doc = {
+        {"v", 1},
+        {"items", Json::array({{{"id", "persist-1"}, {"title", title}, {"kunde", "Nordlicht"},
+                                {"art", "abgabe"}, {"due", "2030-01-15"}, {"time", ""}, {"note", ""},
+                                {"repeat", ""}, {"done", false}, {"doneAt", nullptr},
+                                {"created", 1700000000000LL}, {"spawned", false}}})},
+        {"settings", {{"warn", 3}, {"brief", false}, {"view", "heute"}, {"welcomed", true}}}};
+    // Stored while the page runs, then read by the page on reload; the
+    // leaving page's own save is held back so that it cannot overwrite it.
+    first.eval("const set = Storage.prototype.setItem;"
+               "Storage.prototype.setItem = function () {};"
+               "set.call(localStorage, 'ombrel-deadlines', " + Json(doc.dump()).dump() + ");"
+               "setTimeout(() => location.reload(), 10); return null");
+    ASSERT_TRUE(wait_until([&] { return first.request({{"op", "loads"}})["loads"].size() >= 3; }));
+    first.request({{"op", "close"}});
+    ASSERT_EQ(first.wait_exit(), 0) << first.error_output();
+  }
+  ShellProcess second(display, user);
+  second.wait_for_deadline_page();
+  const Json stored = second.eval(
+      "const doc = JSON.parse(localStorage.getItem('ombrel-deadlines') || '{}');"
+      "return (doc.items || []).map((item) => item.title)");
+  EXPECT_EQ(stored, Json::array({title}));
+  second.request({{"op", "close"}});
+  EXPECT_EQ(second.wait_exit(), 0);
+}
+
+}  // namespace
+}  // namespace ombrel::shell_test
