@@ -3,7 +3,7 @@
 import { S } from '../model/store.js';
 import { MON } from '../model/constants.js';
 import { dateOf } from '../model/dates.js';
-import { bySortKey, isDone } from '../model/levels.js';
+import { isDone, sortByKey } from '../model/levels.js';
 import { clients } from '../model/clients.js';
 import { esc } from '../model/text.js';
 import { I } from '../frame/icons.js';
@@ -22,9 +22,9 @@ export function filtered(items, f) {
     (f.st === 'alle' || isDone(it) === (f.st === 'erledigt'))
     && (!f.kunde || it.kunde === f.kunde)
     && (!q || searchText(it).includes(q)));
-  list.sort(bySortKey);
-  if (f.st === 'erledigt') list.reverse();
-  return list;
+  const sorted = sortByKey(list);
+  if (f.st === 'erledigt') sorted.reverse();
+  return sorted;
 }
 
 /** "Dezember 2026"; a deadline without a real due date is listed under "Ohne Datum". */

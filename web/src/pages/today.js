@@ -35,7 +35,7 @@ export function todaySections() {
     const n = diff(it.due);
     if (n < 0) s.over.push(it);
     else if (n === 0) s.now.push(it);
-    else if (lvl(it) === 'y') s.soon.push(it);
+    else if (lvl(it, n) === 'y') s.soon.push(it);
     else s.later.push(it);
   }
   return s;
