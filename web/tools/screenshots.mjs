@@ -41,6 +41,13 @@ function doc(settings) {
   return JSON.stringify({ v: 1, items: SAMPLE, settings: { warn: 3, brief: false, briefDay: '', view: 'heute', welcomed: true, ...settings } });
 }
 
+/** Waits until the page's finite animations and transitions have ended (not the splash's progress bar). */
+function settle(page) {
+  return page.evaluate(() => Promise.all(document.getAnimations()
+    .filter((a) => a.animationName !== 'pg' && a.effect && a.effect.getComputedTiming().iterations !== Infinity)
+    .map((a) => a.finished.catch(() => {}))));
+}
+
 async function shoot(browser, base, [w, h], name, settings, action) {
   const context = await browser.newContext({ viewport: { width: w, height: h }, locale: 'de-DE', timezoneId: 'Europe/Berlin' });
   const page = await context.newPage();
@@ -64,6 +71,7 @@ async function shoot(browser, base, [w, h], name, settings, action) {
       return null;
     }
   }
+  await settle(page);
   const file = join(OUT, `${name}-${w}.png`);
   await page.screenshot({ path: file });
   await context.close();
@@ -79,16 +87,16 @@ async function main() {
       for (const p of PAGES) made.push(await shoot(browser, server.url, size, p, { view: p }));
       made.push(await shoot(browser, server.url, size, 'dialog', {}, async (page) => {
         await page.click('#add', { timeout: 10000 });
-        await page.waitForTimeout(400);
+        await page.waitForSelector('.ov .dlg');
       }));
       made.push(await shoot(browser, server.url, size, 'briefing', { view: 'einstellungen' }, async (page) => {
         await page.click('#showBrief', { timeout: 10000 });
-        await page.waitForTimeout(400);
+        await page.waitForSelector('.ov .brief');
       }));
       made.push(await shoot(browser, server.url, size, 'splash', { welcomed: false }, (page) => page.waitForTimeout(700)));
       made.push(await shoot(browser, server.url, size, 'toast', {}, async (page) => {
         await page.click('.it .ck', { timeout: 10000 });
-        await page.waitForTimeout(450);
+        await page.waitForSelector('.toast.on');
       }));
     }
   } finally {
