@@ -1,6 +1,6 @@
 // The desktop add-on script in the real shell (Xvfb, a recording default
 // handler): external addresses on the deadline page reach the opener once and
-// the web view stays; portal requests go to the native side; the page keeps
+// the web view stays; portal requests reach vl_fetch; the page keeps
 // its look apart from the body's background.
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-std::string website() {
+std::string portal_setting(const char* key) {
   std::ifstream in(OMBREL_PORTAL_JSON);
-  return Json::parse(std::string(std::istreambuf_iterator<char>(in), {})).at("website");
+  return Json::parse(std::string(std::istreambuf_iterator<char>(in), {})).at(key);
 }
 
 // Clicks a new link without a target: only the add-on script opens such a link.
@@ -63,7 +63,7 @@ TEST(AddonInShell, ExternalAddressesReachTheOpenerOnceAndThePageStays) {
   shell.eval(click_plain_link("https://example.org/end"));
   ASSERT_TRUE(wait_opened(5));
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(opened(), (std::vector<std::string>{brand, website(), "https://example.org/plain",
+  EXPECT_EQ(opened(), (std::vector<std::string>{brand, portal_setting("website"), "https://example.org/plain",
                                                  "https://example.org/window", "https://example.org/end"}));
   EXPECT_EQ(shell.eval("return location.href"), kDeadlinePage);
   EXPECT_EQ(shell.eval("return window.__ombrelWin"), 1);
@@ -75,12 +75,15 @@ TEST(AddonInShell, PortalRequestsGoToTheNativeSideOtherPathsToTheAssets) {
   UserFolders user(root);
   ShellProcess shell(display, user);
   shell.wait_for_deadline_page();
-  // Answered by the native side: a refusal or failure arrives as plain text,
-  // never as the web view's own error or as an asset of the bundle.
+  // Answered by vl_fetch: the portal's reserved example host never resolves,
+  // and the exchange's failure text names the address it was given, the
+  // portal base with the page's path and query (the fragment dropped).
   const Json bridged = shell.eval(
-      "try { const r = await fetch('/api/ping?x=1'); return ['response', r.status] }"
+      "try { const r = await fetch('/api/ping?x=1#top'); return ['response', r.status] }"
       "catch (e) { return [typeof e === 'string' ? 'native' : 'web view', String(e)] }");
   EXPECT_EQ(bridged[0], "native") << bridged.dump();
+  EXPECT_EQ(bridged[1].get<std::string>().rfind(portal_setting("portalBase") + "/api/ping?x=1: ", 0), 0u)
+      << bridged.dump();
   // /API/ is not a portal path: the asset scheme answers it (start redirect page)
   EXPECT_EQ(shell.eval("const r = await fetch('/API/ping'); return r.status"), 200);
 }
