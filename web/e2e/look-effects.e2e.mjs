@@ -118,3 +118,32 @@ test('the logo turns forward on enter and back on leave', async () => {
   assert.deepEqual(still, ['none', '0']);
   await page.context().close();
 });
+
+test('the zoom read-out shows the new zoom for 1.8 s in a wide window with a fine pointer', async () => {
+  const page = await openFixture(browser, server, '<p>Seite</p>');
+  await page.clock.install();
+  // the window's outer width stays in screen pixels while the inner width follows the zoom
+  await page.evaluate(() => {
+    window.__w = { outer: 1440, inner: 1440 };
+    Object.defineProperty(window, 'outerWidth', { get: () => window.__w.outer });
+    Object.defineProperty(window, 'innerWidth', { get: () => window.__w.inner });
+  });
+  await page.addScriptTag({ url: '/assets/ka-zoomhud.js' });
+  const zoomTo = (inner, outer = 1440) => page.evaluate(([i, o]) => {
+    window.__w = { outer: o, inner: i };
+    window.dispatchEvent(new Event('resize'));
+    const pill = document.querySelector('[aria-live]');
+    return pill && { text: pill.innerText.replace(/\s+/g, ' '), shown: pill.style.opacity === '1' };
+  }, [inner, outer]);
+  assert.equal(await zoomTo(1440), null, 'no change, no pill');
+  assert.deepEqual(await zoomTo(1200), { text: '120 % größer', shown: true });
+  await page.clock.runFor(1700);
+  assert.equal((await zoomTo(1200)).shown, true, 'the same zoom again changes nothing');
+  await page.clock.runFor(200);
+  assert.equal((await zoomTo(1200)).shown, false, 'gone after 1.8 s');
+  assert.deepEqual(await zoomTo(1600), { text: '90 % kleiner', shown: true });
+  assert.deepEqual(await zoomTo(1440), { text: '100 % Standard', shown: true });
+  await page.clock.runFor(2000);
+  assert.equal((await zoomTo(800, 800)).shown, false, 'a window of at most 900 px shows nothing');
+  await page.context().close();
+});

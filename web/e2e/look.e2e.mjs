@@ -147,3 +147,26 @@ test('long titles and events end in an ellipsis without moving other columns', a
     await page.context().close();
   }
 });
+
+test('the deadline page itself carries its fonts and logos inline', async () => {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (r) => requests.push(new URL(r.url()).pathname));
+  await page.goto(`${server.url}/ombrel-deadlines/index.html`);
+  const state = await page.evaluate(async () => {
+    await document.fonts.ready;
+    const weights = [];
+    for (const w of ['400', '800']) {
+      const faces = await document.fonts.load(`${w} 16px Benzin`, 'Überfällig');
+      weights.push(faces.map((f) => f.status).join());
+    }
+    const logos = [...document.querySelectorAll('#kal img, #splash img')].map((i) => i.src.slice(0, 22));
+    return { weights, logos };
+  });
+  assert.deepEqual(state.weights, ['loaded', 'loaded']);
+  assert.ok(state.logos.length >= 3);
+  for (const src of state.logos) assert.equal(src, 'data:image/png;base64,');
+  assert.deepEqual(requests.filter((p) => /\.woff|logo-/.test(p)), []);
+  await context.close();
+});

@@ -64,10 +64,10 @@ test('both display-face files hold every character the page needs; the check fin
     // the latin subset has no arrows to the right or Greek letters: the check must say so
     assert.deepEqual(missingGlyphs(woff, ['a', '→', 'λ']), ['→', 'λ']);
   }
-  assert.deepEqual(pageCharacters('<style>.x::before{content:"→"}</style><p>Grün – „ok“</p>').sort(), ['–', 'ü', '„', '“'].sort());
+  assert.deepEqual(pageCharacters('<style>.x::before{content:"ø"}</style><p>Grün – „ok“ ✓ → 2×</p>').sort(), ['–', 'ü', '„', '“'].sort());
 });
 
-test('the asset step inlines fonts and pictures and refuses text the face cannot show', async () => {
+test('the asset step inlines fonts and pictures and refuses letters the face cannot show', async () => {
   const dist = await mkdtemp(join(tmpdir(), 'look-dist-'));
   try {
     await mkdir(join(dist, 'assets'), { recursive: true });
@@ -81,9 +81,26 @@ test('the asset step inlines fonts and pictures and refuses text the face cannot
     assert.match(out, /href="\.\.\/assets\/appicons\/ombrel-deadlines-180\.png"/, 'links stay addresses');
     const copied = await readFile(join(dist, 'assets', 'benzin-400.woff'));
     assert.deepEqual(copied, await readFile(fontFile(FONTS[0])));
-    await assert.rejects(inlineAssets('<p>weiter →</p>', dist), /benzin-400\.woff lacks glyphs.*→ U\+2192/);
+    await assert.rejects(inlineAssets('<p>Dvořák</p>', dist), /benzin-400\.woff lacks glyphs.*ř U\+0159/);
+    assert.match(await inlineAssets('<p>Erledigt ✓</p>', dist), /Erledigt ✓/, 'symbols come from the fallback faces');
     await assert.rejects(inlineAssets('<img src="../assets/nope.png">', dist), /ENOENT/);
   } finally {
     await rm(dist, { recursive: true, force: true });
   }
+});
+
+test('every font size follows the type scale except the fixed ones', async () => {
+  const css = await readFile(join(web, 'src', 'style.css'), 'utf8');
+  const fixed = [];
+  // selector of each declaration block, paired with the font sizes it sets
+  for (const m of css.matchAll(/([^{}]+)\{([^{}]*)\}/g)) {
+    for (const f of m[2].matchAll(/font-size:([^;}]+)/g)) {
+      if (/^calc\([\d.]+px\*var\(--fs\)\)$/.test(f[1])) continue;
+      fixed.push(`${m[1].trim()} ${f[1]}`);
+    }
+  }
+  assert.deepEqual(fixed, [
+    '.splash .k 9px', '.splash h1 30px',
+    'nav button 10px', 'nav button .cnt 9px', '.ac .v 22px', '.cal .ev 0',
+  ]);
 });

@@ -26,11 +26,16 @@ export const REQUIRED = (() => {
 
 const TYPES = { '.woff': 'font/woff', '.png': 'image/png', '.svg': 'image/svg+xml' };
 
-/** Characters outside ASCII that the page text (without its style sheet) holds. */
+/**
+ * Letters, digits and punctuation outside ASCII that the page text (without
+ * its style sheet) holds. Symbols such as "✓" are left out: they stand in
+ * text-face lines, and the engine takes any glyph the face lacks from the
+ * fallback faces.
+ */
 export function pageCharacters(html) {
   const text = html.replace(/<style>[\s\S]*?<\/style>/g, '');
   const out = new Set();
-  for (const ch of text) if (ch.codePointAt(0) > 0x7e) out.add(ch);
+  for (const ch of text) if (ch.codePointAt(0) > 0x7e && /[\p{L}\p{N}\p{P}]/u.test(ch)) out.add(ch);
   return [...out];
 }
 

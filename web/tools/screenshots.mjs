@@ -55,7 +55,15 @@ async function shoot(browser, base, [w, h], name, settings, action) {
   await page.goto(base + PAGE);
   await page.evaluate(() => document.fonts.ready);
   await page.waitForTimeout(500);
-  if (action) await action(page);
+  if (action) {
+    try {
+      await action(page);
+    } catch (e) {
+      console.error(`${name}-${w}: skipped (${e.message.split('\n')[0]})`);
+      await context.close();
+      return null;
+    }
+  }
   const file = join(OUT, `${name}-${w}.png`);
   await page.screenshot({ path: file });
   await context.close();
@@ -70,16 +78,16 @@ async function main() {
     for (const size of SIZES) {
       for (const p of PAGES) made.push(await shoot(browser, server.url, size, p, { view: p }));
       made.push(await shoot(browser, server.url, size, 'dialog', {}, async (page) => {
-        await page.click('#add');
+        await page.click('#add', { timeout: 3000 });
         await page.waitForTimeout(400);
       }));
       made.push(await shoot(browser, server.url, size, 'briefing', { view: 'einstellungen' }, async (page) => {
-        await page.click('#showBrief');
+        await page.click('#showBrief', { timeout: 3000 });
         await page.waitForTimeout(400);
       }));
       made.push(await shoot(browser, server.url, size, 'splash', { welcomed: false }, (page) => page.waitForTimeout(700)));
       made.push(await shoot(browser, server.url, size, 'toast', {}, async (page) => {
-        await page.click('.it .ck');
+        await page.click('.it .ck', { timeout: 3000 });
         await page.waitForTimeout(450);
       }));
     }
@@ -87,7 +95,7 @@ async function main() {
     await browser.close();
     await server.close();
   }
-  console.log(made.join('\n'));
+  console.log(made.filter(Boolean).join('\n'));
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });

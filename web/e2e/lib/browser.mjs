@@ -20,17 +20,21 @@ export function launchBrowser() {
 /**
  * Starts a browser and a loopback server for the frontend folder.
  * Returns { browser, server, newPage(options) } and a close() for after().
- * newPage takes { clock: Date|string|number, storage: {key: text}, viewport }
- * and opens the deadline page with that clock and local storage in a fresh context.
+ * newPage takes { clock: Date|string|number, paused, storage: {key: text}, viewport }
+ * and opens the deadline page with that clock and local storage in a fresh context;
+ * with paused, the clock stands still until the test moves it (page.clock.runFor).
  */
 export async function openApp() {
   const [browser, server] = await Promise.all([launchBrowser(), serveFolder(DIST)]);
-  async function newPage({ clock, storage, viewport, path = PAGE } = {}) {
+  async function newPage({ clock, paused, storage, viewport, path = PAGE } = {}) {
     const context = await browser.newContext({ viewport: viewport || { width: 1440, height: 900 }, acceptDownloads: true });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e));
-    if (clock !== undefined) await page.clock.install({ time: new Date(clock) });
+    if (clock !== undefined) {
+      await page.clock.install({ time: new Date(clock) });
+      if (paused) await page.clock.pauseAt(new Date(clock));
+    }
     if (storage) {
       await context.addInitScript((s) => {
         if (!sessionStorage.getItem('__seeded')) {

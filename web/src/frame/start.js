@@ -6,7 +6,7 @@ import { S, load, save, flush, setHooks } from '../model/store.js';
 import { today } from '../model/dates.js';
 import { $, $$ } from './dom.js';
 import { anyDialog } from './dialog.js';
-import { toast } from './toast.js';
+import { toast, warn } from './toast.js';
 import { updStatus } from './status.js';
 import { go, render } from './view.js';
 import { PAGES } from '../pages/index.js';
@@ -62,10 +62,10 @@ function showApp() {
   const close = () => {
     if (sp.hidden) return;
     sp.classList.add('out');
+    S.settings.welcomed = true;
+    save(false);
     setTimeout(() => {
       sp.hidden = true;
-      S.settings.welcomed = true;
-      save(false);
       if (notice) toast(notice);
       notice = null;
     }, 500);
@@ -77,7 +77,7 @@ function showApp() {
 export async function start() {
   setHooks({
     status: updStatus,
-    writeFailed: () => toast(WRITE_FAILED),
+    writeFailed: () => warn(WRITE_FAILED),
     damaged: (reason, kept) => {
       notice = !kept ? DAMAGE_TEXT.held : reason === 'entries' ? DAMAGE_TEXT.entries : DAMAGE_TEXT.kept;
     },

@@ -2,11 +2,14 @@
 import { $ } from './dom.js';
 
 let toastT = null;
+let warning = null;
 
 export function toast(msg, undo) {
   const el = $('#toast');
   const btn = $('button', el);
-  $('span', el).textContent = msg;
+  // a warning raised while this action ran rides along, so the action's undo stays reachable
+  $('span', el).textContent = warning ? `${msg} · ${warning}` : msg;
+  warning = null;
   btn.hidden = !undo;
   el.classList.toggle('act', !!undo);
   btn.onclick = () => {
@@ -16,4 +19,14 @@ export function toast(msg, undo) {
   el.classList.add('on');
   clearTimeout(toastT);
   toastT = setTimeout(() => el.classList.remove('on'), undo ? 4500 : 2200);
+}
+
+/** A warning: joins the toast that the running action shows, or shows alone after it. */
+export function warn(msg) {
+  warning = msg;
+  queueMicrotask(() => {
+    const w = warning;
+    warning = null;
+    if (w) toast(w);
+  });
 }

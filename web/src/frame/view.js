@@ -17,8 +17,10 @@ export function go(p) {
   S.settings.view = p;
   save(false);
   for (const b of $$('#nav [data-p]')) b.classList.toggle('on', b.dataset.p === p);
-  render();
+  // to the top before the new content exists: the old page's layout is still clean,
+  // so moving the scroll position forces no layout of the new one
   $('#main').scrollTop = 0;
+  render();
 }
 
 export function render() {

@@ -25,10 +25,17 @@ export function dateOf(k) {
   const m = KEY_RE.exec(typeof k === 'string' ? k : '');
   if (!m) return new Date(NaN);
   const y = +m[1], mo = +m[2] - 1, d = +m[3];
-  const t = new Date(2000, 0, 1, 12, 0, 0, 0);
-  t.setFullYear(y, mo, d);
+  const t = new Date(y, mo, d, 12);
+  if (y < 100) t.setFullYear(y, mo, d); // the constructor reads 0 to 99 as 1900 to 1999
   if (t.getFullYear() !== y || t.getMonth() !== mo || t.getDate() !== d) return new Date(NaN);
   return t;
+}
+
+/** Local noon of today, in ms. */
+function todayNoon() {
+  const t = new Date();
+  t.setHours(12, 0, 0, 0);
+  return t.getTime();
 }
 
 export function addDays(k, n) {
@@ -50,7 +57,7 @@ export function addMonths(k, n) {
 }
 
 /** Whole days from today to k (NaN for no valid key). */
-export const diff = (k) => Math.round((dateOf(k) - dateOf(today())) / DAY);
+export const diff = (k) => Math.round((dateOf(k).getTime() - todayNoon()) / DAY);
 
 export function short(k) {
   const t = dateOf(k);

@@ -8,16 +8,13 @@ export const isDone = (it) => !!it.done;
 /** The warning window in days: `warn` as a number, 3 when that is 0 or no number. */
 export const warnDays = () => Number(S.settings.warn) || 3;
 
-export function lvl(it) {
-  if (isDone(it)) return 'd';
-  const n = diff(it.due);
-  if (n <= 0) return 'r';
-  if (n <= warnDays()) return 'y';
-  return 'g';
-}
+/** The level of a deadline with done state, day difference n and warning window w. */
+const level = (done, n, w) => (done ? 'd' : n <= 0 ? 'r' : n <= w ? 'y' : 'g');
 
-export function when(it) {
-  const n = diff(it.due);
+/** n: the day difference of its due date, when the caller has it already. */
+export const lvl = (it, n = diff(it.due)) => level(isDone(it), n, warnDays());
+
+export function when(it, n = diff(it.due)) {
   const tm = it.time || '';
   const t = tm ? ` · ${tm} Uhr` : '';
   if (isDone(it)) return { b: 'Erledigt', s: short(it.due) };
@@ -39,14 +36,23 @@ export const bySortKey = (a, b) => {
   return x < y ? -1 : x > y ? 1 : 0;
 };
 
+/** Sorts deadlines by sort key, keeping the order of equal keys; each key is made once. */
+export function sortByKey(list) {
+  const keyed = list.map((it, i) => ({ k: sortKey(it), i, it }));
+  keyed.sort((a, b) => (a.k < b.k ? -1 : a.k > b.k ? 1 : a.i - b.i));
+  return keyed.map((x) => x.it);
+}
+
 /** The open deadlines of `S` in due order: the records themselves. */
-export const open = () => S.items.filter((it) => !isDone(it)).sort(bySortKey);
+export const open = () => sortByKey(S.items.filter((it) => !isDone(it)));
 
 export function counts() {
   const c = { r: 0, y: 0, g: 0, over: 0 };
+  const w = warnDays();
   for (const it of open()) {
-    c[lvl(it)]++;
-    if (diff(it.due) < 0) c.over++;
+    const n = diff(it.due);
+    c[level(false, n, w)]++;
+    if (n < 0) c.over++;
   }
   return c;
 }

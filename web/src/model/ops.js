@@ -1,7 +1,7 @@
 // Changes to deadlines that every page shares: create, edit, complete with a
 // weekly or monthly successor, undo, delete and restore. Pure record work on a
 // document; storing, rendering and telling the user belong to the callers.
-import { addDays, addMonths } from './dates.js';
+import { addDays, addMonths, isKey } from './dates.js';
 import { isDone } from './levels.js';
 import { uid } from './text.js';
 
@@ -43,7 +43,8 @@ export function toggle(doc, id, now = Date.now()) {
   it.done = done;
   it.doneAt = done ? now : 0;
   let succ = null;
-  if (done && repeats(it) && !it.spawned) {
+  // a deadline without a valid due date has no date to repeat from
+  if (done && repeats(it) && !it.spawned && isKey(it.due)) {
     succ = { ...it, id: uid(), done: false, doneAt: 0, due: nextDue(it), created: now, spawned: false };
     it.spawned = succ.id;
     doc.items.push(succ);

@@ -1,17 +1,7 @@
 // The stored document: the one live document `S`, its load from local storage
 // and its save (at once, or 200 ms delayed so bursts end in one write).
 import { KEY, KEY_UNREADABLE, SAVE_DELAY } from './constants.js';
-
-const isRec = (x) => x !== null && typeof x === 'object' && !Array.isArray(x);
-
-/** Lays every own field of src over base: same names replace, others follow in src's order. */
-function layOver(base, src) {
-  for (const k of Object.keys(src)) {
-    // defineProperty keeps a stored "__proto__" a plain field
-    Object.defineProperty(base, k, { value: src[k], writable: true, enumerable: true, configurable: true });
-  }
-  return base;
-}
+import { isRec, layOver, normItems } from './normalize.js';
 
 export const DEF_SETTINGS = () => ({ warn: 3, brief: true, briefDay: '', view: 'heute', welcomed: false });
 
@@ -46,10 +36,10 @@ export function parseStored(text) {
   if (!Array.isArray(val.items)) {
     doc.items = [];
     if ('items' in val) damage = 'items';
-  } else if (!val.items.every(isRec)) {
-    // A deadline that is not a record cannot be shown or changed: set it aside.
-    doc.items = val.items.filter(isRec);
-    damage = 'entries';
+  } else {
+    // an entry that is not a record cannot be shown or changed: it is set aside
+    doc.items = normItems(val.items);
+    if (doc.items.length !== val.items.length) damage = 'entries';
   }
   doc.settings = layOver(DEF_SETTINGS(), isRec(val.settings) ? val.settings : {});
   return { doc, damage };

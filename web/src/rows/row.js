@@ -1,13 +1,15 @@
 // A deadline as a row, and a titled card of rows.
 import { lvl, when } from '../model/levels.js';
+import { diff } from '../model/dates.js';
 import { esc } from '../model/text.js';
 import { repeats } from '../model/ops.js';
 import { I } from '../frame/icons.js';
 
 /** One row; compact (the daily briefing) leaves out the edit and delete buttons. */
 export function itemHTML(it, compact) {
-  const l = lvl(it);
-  const w = when(it);
+  const n = diff(it.due);
+  const l = lvl(it, n);
+  const w = when(it, n);
   const id = esc(it.id);
   const rep = repeats(it)
     ? `<span class="rep" title="${it.repeat === 'week' ? 'Wöchentlich' : 'Monatlich'}">${I.rep}</span>`

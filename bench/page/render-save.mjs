@@ -1,0 +1,104 @@
+// Benchmark of the deadline page in headless chromium: with 1,000 and 5,000
+// stored deadlines, the median time of a full render (a page switch: read-outs
+// and page area rebuilt and wired; also with the layout that follows) and of a
+// save (the document serialised and written to local storage).
+// Run: node bench/page/render-save.mjs   (builds shell/dist first when missing)
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { openApp, DIST } from '../../web/e2e/lib/browser.mjs';
+import { build } from '../../web/build.mjs';
+
+const SIZES = [1000, 5000];
+const PAGES = ['heute', 'alle'];
+const RUNS = Number(process.env.RUNS || 25);
+const NOW = new Date('2026-12-11T10:00:00');
+const ARTEN = ['Abgabe', 'Feedback', 'Dreh', 'Lieferung', 'Sonstiges'];
+
+// a small fixed generator, so every run measures the same documents
+function rng(seed) {
+  let s = seed >>> 0;
+  return () => ((s = (s * 1664525 + 1013904223) >>> 0) / 2 ** 32);
+}
+
+function documentOf(n) {
+  const r = rng(n);
+  const items = [];
+  for (let i = 0; i < n; i++) {
+    const d = new Date(NOW);
+    d.setDate(d.getDate() + Math.floor(r() * 400) - 150);
+    const due = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    const done = r() < 0.3;
+    items.push({
+      id: `b${i.toString(36).padStart(6, '0')}x${Math.floor(r() * 1e6).toString(36)}`,
+      title: `Projekt ${i} – Rohschnitt & Farbkorrektur <v${i % 7}>`,
+      kunde: r() < 0.1 ? '' : `Kunde ${Math.floor(r() * 40)} GmbH`,
+      art: ARTEN[Math.floor(r() * ARTEN.length)],
+      due,
+      time: r() < 0.4 ? `${String(8 + Math.floor(r() * 10)).padStart(2, '0')}:${r() < 0.5 ? '00' : '30'}` : '',
+      note: r() < 0.3 ? 'Musik noch freigeben lassen, Abnahme durch „Produktion“' : '',
+      repeat: r() < 0.1 ? (r() < 0.5 ? 'week' : 'month') : 'none',
+      done,
+      doneAt: done ? NOW.getTime() - 1000 : 0,
+      created: NOW.getTime() - 1e9,
+    });
+  }
+  return { v: 1, items, settings: { warn: 3, brief: false, briefDay: '', view: 'heute', welcomed: true } };
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+async function measure(app, n) {
+  const text = JSON.stringify(documentOf(n));
+  // no fake clock: it would stand in for performance.now as well
+  const page = await app.newPage({ storage: { 'ombrel-deadlines': text } });
+  await page.waitForSelector('#main .page');
+  const out = { n, kib: Math.round(text.length / 1024) };
+  for (const p of PAGES) {
+    const times = await page.evaluate(([p, runs]) => {
+      const btn = document.querySelector(`#nav [data-p="${p}"]`);
+      const script = [];
+      const withLayout = [];
+      for (let i = 0; i < runs + 3; i++) {
+        const t0 = performance.now();
+        btn.click();
+        const t1 = performance.now();
+        void document.body.offsetHeight; // style and layout of the new page area
+        const t2 = performance.now();
+        if (i >= 3) { script.push(t1 - t0); withLayout.push(t2 - t0); } // three warm-up runs
+      }
+      return { script, withLayout, rows: document.querySelectorAll('#main .it').length };
+    }, [p, RUNS]);
+    out[p] = { render: median(times.script), layout: median(times.withLayout), rows: times.rows };
+  }
+  out.save = median(await page.evaluate((runs) => {
+    const xs = [];
+    for (let i = 0; i < runs + 3; i++) {
+      const t0 = performance.now();
+      window.dispatchEvent(new Event('pagehide')); // the immediate write of a pending save
+      if (i >= 3) xs.push(performance.now() - t0);
+    }
+    return xs;
+  }, RUNS));
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('ombrel-deadlines')).items.length);
+  if (stored !== n) throw new Error(`stored ${stored} deadlines, expected ${n}`);
+  if (page.errors.length) throw page.errors[0];
+  await page.context().close();
+  return out;
+}
+
+if (!existsSync(join(DIST, 'ombrel-deadlines', 'index.html'))) await build();
+const app = await openApp();
+try {
+  console.log(`median of ${RUNS} runs, ms (render: script of a page switch; +layout: with style and layout)`);
+  for (const n of SIZES) {
+    const r = await measure(app, n);
+    const pages = PAGES.map((p) => `${p} (${r[p].rows} rows) render ${r[p].render.toFixed(2)}, +layout ${r[p].layout.toFixed(2)}`).join(' | ');
+    console.log(`${String(n).padStart(5)} deadlines (${r.kib} KiB stored): ${pages} | save ${r.save.toFixed(2)}`);
+  }
+} finally {
+  await app.close();
+}
