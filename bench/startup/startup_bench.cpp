@@ -8,7 +8,6 @@
 // Runs on a private Xvfb display with a window manager, with temporary HOME
 // and XDG folders (one warm-up launch of each first, as a user's second start).
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -66,13 +65,7 @@ Sample run_bare(const st::Display& display, const std::string& home) {
                                        {"XDG_CACHE_HOME", home + "/.cache"}, {"NO_AT_BRIDGE", "1"}},
                                       out[1]);
   close(out[1]);
-  std::string line;
-  pollfd pfd{out[0], POLLIN, 0};
-  while (poll(&pfd, 1, 60000) > 0) {
-    char c;
-    if (read(out[0], &c, 1) != 1 || c == '\n') break;
-    line += c;
-  }
+  const std::string line = st::read_line(out[0], 60s);
   close(out[0]);
   const auto end = st::wait_process(pid, 20s);
   if (!end || line.empty()) {

@@ -101,6 +101,19 @@ bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds ti
   return check();
 }
 
+std::string read_line(int fd, std::chrono::milliseconds timeout) {
+  std::string line;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd pfd{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) return line;
+    char c;
+    if (read(fd, &c, 1) != 1 || c == '\n') return line;
+    line += c;
+  }
+}
+
 std::string shell_executable() { return OMBREL_SHELL_EXECUTABLE; }
 
 std::string read_file(const std::string& path) {
@@ -151,13 +164,7 @@ Display::Display(bool window_manager) {
   posix_spawnattr_destroy(&attr);
   close(fds[1]);
   if (rc != 0) throw std::runtime_error("cannot start Xvfb");
-  std::string number;
-  pollfd pfd{fds[0], POLLIN, 0};
-  while (poll(&pfd, 1, 20000) > 0) {
-    char c;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
+  const std::string number = read_line(fds[0], 20s);
   close(fds[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not report its display");
   name_ = ":" + number;

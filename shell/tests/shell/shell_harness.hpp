@@ -44,6 +44,10 @@ std::optional<ProcessEnd> wait_process(pid_t pid, std::chrono::milliseconds time
 // Ends the process group of `pid` (TERM, then KILL) and reaps `pid`.
 void stop_process_group(pid_t pid);
 
+// Reads one line (without its "\n") from `fd`; what came when it closes
+// or `timeout` passes.
+std::string read_line(int fd, std::chrono::milliseconds timeout);
+
 // A private X display, with a window manager unless told otherwise.
 class Display {
  public:
