@@ -33,6 +33,7 @@ TEST(ShellWindow, OpensTheDeadlinePageInAMaximizedWindowThatKeepsItsTitle) {
   shell.eval("document.title = '3 · Fristen'; return null");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(shell.request({{"op", "window"}})["title"], "Ombrel Ruduziraz");
+  EXPECT_EQ(shell.request({{"op", "window"}})["icon"], Json::array({64, 64}));  // the application icon
 
   auto window = [&] { return shell.request({{"op", "window"}}); };
   EXPECT_TRUE(wait_until([&] { return window()["maximized"] == true; }));

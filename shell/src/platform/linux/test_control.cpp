@@ -15,6 +15,12 @@ double monotonic_ms() {
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+nlohmann::json icon_size(GtkWindow* window) {
+  GdkPixbuf* icon = gtk_window_get_icon(window);
+  if (!icon) return nullptr;
+  return {gdk_pixbuf_get_width(icon), gdk_pixbuf_get_height(icon)};
+}
+
 GtkDialog* open_dialog() {
   GList* toplevels = gtk_window_list_toplevels();
   GtkDialog* found = nullptr;
@@ -158,7 +164,8 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
                               {"width", w},
                               {"height", h},
                               {"mapped", gdk && gdk_window_is_visible(gdk)},
-                              {"uri", uri ? uri : ""}});
+                              {"uri", uri ? uri : ""},
+                              {"icon", icon_size(window)}});
   }
   if (op == "maximize" || op == "unmaximize" || op == "resize" || op == "close") {
     if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
