@@ -1,6 +1,7 @@
 // The floor of the start-up benchmark: a bare GTK window with one WebKit web
-// view loading a one-line page. Prints the monotonic time (ms) at which the
-// load finished, then quits.
+// view loading a one-line page, maximized like the shell's window so that
+// both paint the same area. Prints the monotonic time (ms) at which the load
+// finished, then quits.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
+  gtk_window_maximize(GTK_WINDOW(window));
   GtkWidget* view = webkit_web_view_new();
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
