@@ -2,7 +2,6 @@
 
 #include <gio/gunixsocketaddress.h>
 #include <jsc/jsc.h>
-#include <unistd.h>
 
 #include <ctime>
 
@@ -52,7 +51,7 @@ struct TestControl::Connection {
 std::unique_ptr<TestControl> TestControl::from_environment(const MainWindow& main) {
   const char* path = g_getenv("OMBREL_TEST_CONTROL");
   if (!path || !*path) return nullptr;
-  unlink(path);
+  // An existing file is never replaced: the socket is then not offered.
   GSocketService* service = g_socket_service_new();
   GSocketAddress* address = g_unix_socket_address_new(path);
   GError* error = nullptr;
