@@ -19,7 +19,8 @@ using namespace ombrel::tools;
 
 namespace {
 
-// Replaces the file only when its content changes.
+// Replaces the file only when its content changes (the build restats the
+// outputs, so an unchanged bundle is not compiled again).
 void write_file(const fs::path& path, const std::string& text) {
   {
     std::ifstream in(path, std::ios::binary);
@@ -75,9 +76,6 @@ int main(int argc, char** argv) {
     write_context_cpp(context, context_cpp);
     write_file(out / "bundle_data.cpp", bundle_cpp.str());
     write_file(out / "context_data.cpp", context_cpp.str());
-    // Ninja keeps outputs older than their inputs dirty: mark them as made now.
-    fs::last_write_time(out / "bundle_data.cpp", fs::file_time_type::clock::now());
-    fs::last_write_time(out / "context_data.cpp", fs::file_time_type::clock::now());
 
     if (!depfile.empty()) {
       std::string deps = depfile_path(out / "bundle_data.cpp") + ":";

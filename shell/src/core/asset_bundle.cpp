@@ -9,29 +9,39 @@
 namespace ombrel {
 namespace {
 
+// Each thread decodes into a scratch buffer of its own that keeps its size
+// between look-ups, and hands out an exact copy: fresh memory is touched only
+// once per look-up, which keeps a look-up as fast as decoding into a buffer
+// of the known size. Buffers grown beyond kKeepScratch are given back.
+constexpr std::size_t kKeepScratch = std::size_t{8} << 20;
+
 // Decodes one whole stream; nothing unless the stream ends exactly at its end.
 std::optional<std::vector<std::uint8_t>> decode_whole(std::span<const std::uint8_t> stream) {
+  thread_local std::vector<std::uint8_t> scratch;
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (state == nullptr) return std::nullopt;
-  std::vector<std::uint8_t> out(std::max<std::size_t>(stream.size(), 64));
+  // capacity starts at the stored length and grows as needed
+  if (scratch.size() < stream.size()) scratch.resize(std::max<std::size_t>(stream.size(), 64));
   std::size_t available_in = stream.size();
   const std::uint8_t* next_in = stream.data();
   std::size_t produced = 0;
   BrotliDecoderResult result;
   for (;;) {
-    std::size_t available_out = out.size() - produced;
-    std::uint8_t* next_out = out.data() + produced;
+    std::size_t available_out = scratch.size() - produced;
+    std::uint8_t* next_out = scratch.data() + produced;
     result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out,
                                            &next_out, nullptr);
-    produced = static_cast<std::size_t>(next_out - out.data());
+    produced = static_cast<std::size_t>(next_out - scratch.data());
     if (result != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) break;
-    out.resize(out.size() * 2);
+    scratch.resize(std::max<std::size_t>(scratch.size() * 2, 64));
   }
   BrotliDecoderDestroyInstance(state);
-  // A stream cut short asks for more input; trailing bytes after the end of
-  // the stream mean the entry is not one stream either.
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0) return std::nullopt;
-  out.resize(produced);
+  std::optional<std::vector<std::uint8_t>> out;
+  // A stream cut short asks for more input; bytes after the end of the
+  // stream mean the entry is not one stream either.
+  if (result == BROTLI_DECODER_RESULT_SUCCESS && available_in == 0)
+    out.emplace(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(produced));
+  if (scratch.size() > kKeepScratch) std::vector<std::uint8_t>().swap(scratch);
   return out;
 }
 

@@ -27,8 +27,9 @@ struct PageHashList {
 };
 
 // The layout that the build tool writes (and that tests build in memory).
-// The table is a perfect hash: `bundle_slot(key, hash_key, displacements,
-// entries.size())` (core/bundle_hash.hpp) names the one candidate entry.
+// The table is a perfect hash: `bundle_slot(bundle_hashes(key, hash_key),
+// displacements, entries.size())` (core/bundle_hash.hpp) names the one
+// candidate entry of a key.
 struct BundleTable {
   std::uint64_t hash_key = 0;
   // one (d1, d2) pair per bucket, a bucket for every five keys

@@ -90,15 +90,12 @@ Judgement PermissionSet::judge(const CallSite& call) const {
     j.admitted = true;
     return j;
   }
-  if (const auto denied = table_.denied.find(call.command); denied != table_.denied.end()) {
-    for (const auto& e : denied->second) {
-      if (context_matches(e, call)) {
-        j.error = not_allowed_message(call.command);
-        return j;
-      }
-    }
-  }
-  if (const auto allowed = table_.allowed.find(call.command); allowed != table_.allowed.end()) {
+  // A denied entry whose context matches leaves the call with no grant.
+  bool denied = false;
+  if (const auto it = table_.denied.find(call.command); it != table_.denied.end())
+    for (const auto& e : it->second) denied = denied || context_matches(e, call);
+  const auto allowed = denied ? table_.allowed.end() : table_.allowed.find(call.command);
+  if (allowed != table_.allowed.end()) {
     for (const auto& e : allowed->second) {
       if (context_matches(e, call) &&
           (any_matches(e.webviews, call.webview_label) || any_matches(e.windows, call.window_label)))
