@@ -220,6 +220,7 @@ ShellProcess::ShellProcess(const Display& display, const UserFolders& user,
                            std::map<std::string, std::string> extra_env) {
   socket_path_ = user.runtime + "/control.sock";
   stderr_path_ = user.runtime + "/stderr.txt";
+  fs::remove(socket_path_);  // left by an earlier launch in the same folders
   std::map<std::string, std::string> env{{"DISPLAY", display.name()},
                                          {"HOME", user.home},
                                          {"XDG_DATA_HOME", user.data},
