@@ -1,7 +1,8 @@
 // The floor of the start-up benchmark: a bare GTK window with one WebKit web
 // view loading a one-line page, maximized like the shell's window so that
 // both paint the same area. Prints the monotonic time (ms) at which the load
-// finished, then quits.
+// finished, then quits. With an address as its argument it loads that
+// instead (the benchmark's second floor: the deadline page itself).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -30,7 +31,11 @@ int main(int argc, char** argv) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show_all(window);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<p>Ombrel Ruduziraz</p>", "about:blank");
+  if (argc > 1) {
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  } else {
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<p>Ombrel Ruduziraz</p>", "about:blank");
+  }
   gtk_main();
   return 0;
 }

@@ -1,7 +1,9 @@
 // Start-up benchmark: time from process start to the deadline page's
 // load-finished event of the real shell, beside the same measure for a bare
-// WebKitGTK window loading a one-line page (the floor); medians over the
-// runs, and the shell process's peak resident memory.
+// WebKitGTK window loading a one-line page (the floor) and the same bare
+// window loading the deadline page straight from shell/dist (the page's own
+// weight, without start redirect, bundle, bridge or add-on script); medians
+// over the runs, and the shell process's peak resident memory.
 //
 //   build/bench/startup/startup_bench [runs=12]
 //
@@ -55,11 +57,13 @@ Sample run_shell(const st::Display& display, const st::UserFolders& user) {
   return {loaded - start, shell.peak_rss_kb(), redirect - start};
 }
 
-Sample run_bare(const st::Display& display, const std::string& home) {
+Sample run_bare(const st::Display& display, const std::string& home, const std::string& page = {}) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   const double start = now_ms();
-  const pid_t pid = st::start_process({OMBREL_BARE_WEBVIEW},
+  std::vector<std::string> argv{OMBREL_BARE_WEBVIEW};
+  if (!page.empty()) argv.push_back(page);
+  const pid_t pid = st::start_process(argv,
                                       {{"DISPLAY", display.name()}, {"HOME", home},
                                        {"XDG_DATA_HOME", home + "/.local/share"},
                                        {"XDG_CACHE_HOME", home + "/.cache"}, {"NO_AT_BRIDGE", "1"}},
@@ -86,26 +90,31 @@ int main(int argc, char** argv) {
 
   run_shell(display, user);  // warm-up: the data folder exists afterwards
   run_bare(display, user.home);
-  std::vector<double> shell_ms, bare_ms, redirect_ms;
+  const std::string page = std::string("file://") + OMBREL_DIST_DIR + "/ombrel-deadlines/index.html";
+  std::vector<double> shell_ms, bare_ms, redirect_ms, page_ms;
   std::vector<double> shell_rss, bare_rss;
   for (int i = 0; i < runs; ++i) {  // interleaved, so that load on the machine hits both alike
     const Sample s = run_shell(display, user);
     const Sample b = run_bare(display, user.home);
+    page_ms.push_back(run_bare(display, user.home, page).ms);
     shell_ms.push_back(s.ms);
     redirect_ms.push_back(s.redirect_ms);
     bare_ms.push_back(b.ms);
     shell_rss.push_back(static_cast<double>(s.rss_kb));
     bare_rss.push_back(static_cast<double>(b.rss_kb));
-    std::printf("run %2d  shell %7.1f ms (start redirect %7.1f ms)  floor %7.1f ms\n", i + 1, s.ms,
-                s.redirect_ms, b.ms);
+    std::printf("run %2d  shell %7.1f ms (start redirect %7.1f ms)  floor %7.1f ms  page %7.1f ms\n",
+                i + 1, s.ms, s.redirect_ms, b.ms, page_ms.back());
   }
   const double shell = median(shell_ms), floor = median(bare_ms);
   std::printf("\nstart to load-finished, median of %d runs:\n", runs);
   std::printf("  shell (deadline page via the start redirect)  %7.1f ms\n", shell);
   std::printf("  shell, its first page (the start redirect)    %7.1f ms\n", median(redirect_ms));
   std::printf("  floor (bare web view, one-line page)          %7.1f ms\n", floor);
+  std::printf("  bare web view, the deadline page from dist     %7.1f ms\n", median(page_ms));
   std::printf("  shell / floor                                 %7.3f (%+.1f %%)\n", shell / floor,
               (shell / floor - 1) * 100);
+  std::printf("  shell / bare deadline page                    %7.3f (%+.1f %%)\n",
+              shell / median(page_ms), (shell / median(page_ms) - 1) * 100);
   std::printf("peak resident memory of the UI process, median / max:\n");
   std::printf("  shell  %6.1f / %6.1f MiB\n", median(shell_rss) / 1024,
               *std::max_element(shell_rss.begin(), shell_rss.end()) / 1024);
