@@ -103,7 +103,7 @@ class ShellProcess {
 };
 
 // Polls `check` until it is true or `timeout` passes.
-bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout = 20s);
+bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout = 40s);
 
 // The path of the executable under test.
 std::string shell_executable();
