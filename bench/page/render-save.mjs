@@ -9,7 +9,7 @@ import { openApp, DIST } from '../../web/e2e/lib/browser.mjs';
 import { build } from '../../web/build.mjs';
 
 const SIZES = [1000, 5000];
-const PAGES = ['heute', 'alle'];
+const PAGES = ['heute', 'alle', 'kalender', 'einstellungen'];
 const RUNS = Number(process.env.RUNS || 25);
 const NOW = new Date('2026-12-11T10:00:00');
 const ARTEN = ['Abgabe', 'Feedback', 'Dreh', 'Lieferung', 'Sonstiges'];

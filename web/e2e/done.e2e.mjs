@@ -4,6 +4,8 @@ import assert from 'node:assert/strict';
 import { openApp } from './lib/browser.mjs';
 import { NOW, item, seeded, stored, toastText, waitStored } from './lib/deadlines.mjs';
 
+// Clocks stand still where a test reaches for an undo button, so its toast stays
+// however slowly the machine runs.
 let app;
 before(async () => { app = await openApp(); });
 after(async () => { await app.close(); });
@@ -13,7 +15,7 @@ const ids = async (page) => (await stored(page)).items.map((x) => x.id);
 test('weekly and monthly deadlines: completion makes the successor, undo takes it back', async () => {
   const week = item({ title: 'Wochenrunde', due: '2026-12-28', time: '10:00', repeat: 'week', kunde: 'K', note: 'n' });
   const month = item({ title: 'Monatsabgabe', due: '2027-01-31', repeat: 'month' });
-  const page = await app.newPage({ clock: NOW, storage: seeded([week, month]) });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded([week, month]) });
 
   await page.click(`[data-done="${week.id}"]`);
   assert.equal(await toastText(page), 'Erledigt · nächste am Mo, 04.01.2027');
@@ -61,7 +63,7 @@ test('complete, reopen, complete: one successor, then "Erledigt ✓"; reopening 
 
 test('deleting the third of five and undoing puts it back at its place', async () => {
   const items = [1, 2, 3, 4, 5].map((i) => item({ title: `F${i}`, due: `2026-12-1${i}` }));
-  const page = await app.newPage({ clock: NOW, storage: seeded(items) });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded(items) });
   await page.click(`[data-del="${items[2].id}"]`);
   assert.equal(await toastText(page), 'Gelöscht: F3');
   assert.deepEqual(await ids(page), [0, 1, 3, 4].map((i) => items[i].id));
@@ -72,7 +74,7 @@ test('deleting the third of five and undoing puts it back at its place', async (
 
 test('saving an edit of a deadline that is gone meanwhile says so and stores nothing', async () => {
   const w = item({ title: 'Serie', due: '2026-12-11', repeat: 'week' });
-  const page = await app.newPage({ clock: NOW, storage: seeded([w]) });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded([w]) });
   await page.click(`[data-done="${w.id}"]`);
   const succ = (await stored(page)).items[1];
   await page.click(`.mn[data-edit="${succ.id}"]`);

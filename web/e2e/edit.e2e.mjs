@@ -110,7 +110,7 @@ test('a press inside the box released on the backdrop keeps the dialog; one on t
   assert.equal(await page.locator('.ov').count(), 0);
 });
 
-test('user text with markup is shown as text in rows, dialog and toast', async () => {
+test('user text with markup is shown as text in rows, dialog and toast, also after a reload', async () => {
   const page = await app.newPage({ clock: NOW, storage: seeded([]) });
   let alerted = false;
   page.on('dialog', async (d) => { alerted = true; await d.dismiss(); });
@@ -119,6 +119,7 @@ test('user text with markup is shown as text in rows, dialog and toast', async (
   await page.fill('#dK', `"${EVIL}'`);
   await page.fill('#dN', EVIL);
   await page.click('#dS');
+  await page.reload(); // and it all survives a reload
   await page.click('#nav [data-p="alle"]');
   const row = page.locator('#main .it').first();
   assert.equal(await row.locator('.mn b').textContent(), EVIL);

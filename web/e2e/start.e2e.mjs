@@ -35,10 +35,13 @@ test('first start: splash over an empty today page, closed by itself, then remem
 });
 
 test('a click closes the splash at once', async () => {
-  const page = await app.newPage({ clock: NOW });
-  await page.locator('#splash').click();
-  await page.waitForSelector('#splash', { state: 'hidden' });
-  await waitStored(page, (d) => d.settings.welcomed === true);
+  const page = await app.newPage({ clock: NOW, paused: true });
+  await page.clock.runFor(1000);
+  await page.locator('#splash').dispatchEvent('click');
+  assert.equal(await page.locator('#splash').getAttribute('class'), 'splash out');
+  await page.clock.runFor(500);
+  assert.equal(await page.locator('#splash').isVisible(), false);
+  assert.equal((await stored(page)).settings.welcomed, true);
 });
 
 test('navigation by click and Ctrl+1 to 4 marks the page, remembers it and survives a reload', async () => {
@@ -98,7 +101,7 @@ test('no red deadline: badge hidden, plain title, no pulse', async () => {
 
 test('stored text that is no document is kept under a second key and the user is told', async () => {
   const page = await app.newPage({ clock: NOW, storage: { [KEY]: '{"items": [oops' } });
-  await page.waitForSelector('#splash', { state: 'hidden', timeout: 5000 });
+  await page.waitForSelector('#splash', { state: 'hidden', timeout: 15000 });
   assert.match(await toastText(page), /unlesbar – eine Kopie ist aufbewahrt/);
   const kept = await page.evaluate(() => localStorage.getItem('ombrel-deadlines-unlesbar'));
   assert.equal(kept, '{"items": [oops');

@@ -32,8 +32,10 @@ export async function openApp() {
     const errors = [];
     page.on('pageerror', (e) => errors.push(e));
     if (clock !== undefined) {
-      await page.clock.install({ time: new Date(clock) });
-      if (paused) await page.clock.pauseAt(new Date(clock));
+      const at = new Date(clock).getTime();
+      // a paused clock starts a minute early and jumps to `at`: never a jump into the past
+      await page.clock.install({ time: paused ? at - 60000 : at });
+      if (paused) await page.clock.pauseAt(at);
     }
     if (storage) {
       await context.addInitScript((s) => {

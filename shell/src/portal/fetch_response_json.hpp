@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "portal/fetch_types.hpp"
+
+namespace ombrel::portal {
+
+// {"status":…,"headers":{…},"body":"…"}: compact, fields in this order.
+std::string fetch_response_json(const FetchResponse& response);
+
+}  // namespace ombrel::portal

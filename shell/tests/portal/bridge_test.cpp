@@ -1,0 +1,77 @@
+// `vl_fetch` through the invoke bridge of the running shell: the argument
+// and address tables as a page meets them. Nothing here reaches a network:
+// the allowed addresses fail in the exchange before anything is sent.
+#include <gtest/gtest.h>
+
+#include "portal/portal_base.hpp"
+#include "shell_harness.hpp"
+
+namespace ombrel::shell_test {
+namespace {
+
+std::string invoke(ShellProcess& shell, const std::string& command, const std::string& args_js) {
+  return shell.eval("try { const v = await window.__OMBREL_BRIDGE__.invoke(" + Json(command).dump() + ", " + args_js +
+                    "); return 'ok:' + JSON.stringify(v) } catch (e) { return 'err:' + e }");
+}
+
+std::string invalid_args(const std::string& key, const std::string& reason) {
+  return "err:invalid args `" + key + "` for command `vl_fetch`: " + reason;
+}
+
+TEST(PortalBridge, ArgumentsAddressesAndNamesThroughTheRunningShell) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  ShellProcess shell(display, user);
+  shell.wait_for_deadline_page();
+
+  const std::string base(portal::kPortalBase);
+  const std::string prefix(portal::kPortalPrefix);
+  const std::string host = base.substr(std::string("https://").size());
+  const auto url = [](const std::string& u) { return Json(u).dump(); };
+  const auto wrong = [](const std::string& key, const std::string& found, const std::string& expected) {
+    return invalid_args(key, "invalid type: " + found + ", expected " + expected);
+  };
+
+  const struct {
+    std::string args;
+    std::string answer;
+  } cases[] = {
+      // arguments, read in the order url, method, body, headers
+      {"{}", invalid_args("url", "command vl_fetch missing required key url")},
+      {"{method: 'GET'}", invalid_args("url", "command vl_fetch missing required key url")},
+      {"{url: null, method: 'GET'}", wrong("url", "null", "a string")},
+      {"{url: 7}", wrong("url", "integer `7`", "a string")},
+      {"{url: 1.5}", wrong("url", "floating point `1.5`", "a string")},
+      {"{url: true}", wrong("url", "boolean `true`", "a string")},
+      {"{url: ['x']}", wrong("url", "sequence", "a string")},
+      {"{url: 'https://elsewhere.example/'}", invalid_args("method", "command vl_fetch missing required key method")},
+      {"{url: 'x', method: {}}", wrong("method", "map", "a string")},
+      {"{url: 'x', method: 'GET', body: 5}", wrong("body", "integer `5`", "a string")},
+      {"{url: 'x', method: 'GET', headers: 'a'}", wrong("headers", "string \"a\"", "a map")},
+      {"{url: 'x', method: 'GET', headers: [1]}", wrong("headers", "sequence", "a map")},
+      {"{url: 'x', method: 'GET', headers: {a: 'b', c: 1}}", wrong("headers", "integer `1`", "a string")},
+      {"new Uint8Array([1, 2, 3])",
+       invalid_args("url", "command vl_fetch expected a value for key url but the IPC call used a bytes payload")},
+      // addresses outside the portal prefix
+      {"{url: " + url(base) + ", method: 'GET'}", "err:nicht erlaubt"},
+      {"{url: " + url(base + ":8443/api") + ", method: 'GET'}", "err:nicht erlaubt"},
+      {"{url: " + url("https://user@" + host + "/api") + ", method: 'GET'}", "err:nicht erlaubt"},
+      {"{url: " + url(base + ".evil.example/api") + ", method: 'GET'}", "err:nicht erlaubt"},
+      {"{url: " + url("HTTPS" + prefix.substr(5)) + ", method: 'GET'}", "err:nicht erlaubt"},
+      {"{url: " + url("http://" + host + "/api") + ", method: 'POST', body: 'x', headers: null}", "err:nicht erlaubt"},
+      // allowed addresses reach the exchange, which refuses to send these
+      {"{url: " + url(prefix) + ", method: ''}", "err:" + prefix + ": Network Error: invalid method ''"},
+      {"{url: " + url(prefix + "api") + ", method: 'GET', headers: {'X-Bad': 'a\\r\\nb'}}",
+       "err:" + prefix + "api: Bad Header: invalid header 'X-Bad: a\r\nb'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(invoke(shell, "vl_fetch", c.args), c.answer) << c.args;
+
+  for (const char* name : {"vl_fetchx", "VL_FETCH", "vl_fetc"}) {
+    EXPECT_EQ(invoke(shell, name, "{url: " + url(prefix) + ", method: 'GET'}"),
+              std::string("err:Command ") + name + " not found");
+  }
+}
+
+}  // namespace
+}  // namespace ombrel::shell_test
