@@ -33,6 +33,8 @@ TEST(ShellInvoke, LocalPageCallsAreRoutedAndAnswered) {
       {"plugin:window|close", Json::object(), "err:Command plugin:window|close not allowed by ACL"},
       {"plugin:tray|new", Json::object(), "err:plugin tray not found"},
       {"keine_funktion", Json::object(), "err:Command keine_funktion not found"},
+      // Application commands reach the portal's dispatcher, unjudged.
+      {"vl_fetch", {{"url", "https://karvellon.example/api/x"}, {"method", "GET"}}, "err:nicht erlaubt"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shell.eval(invoke_script(c.command, c.args)), c.answer) << c.command;
