@@ -70,8 +70,8 @@
   function portalRequest(input, init) {
     var text = typeof input === 'string' ? input : input && input.url ? input.url : String(input);
     var u = new URL(text, location.href);
-    // scheme, host and port: the application's own scheme has no origin of
-    // its own in the address parser, so URL.origin cannot be compared
+    // compared as scheme, host and port: the application's own scheme is not
+    // one that every address parser gives an origin (some answer "null")
     if (!location.host || u.protocol !== location.protocol || u.host !== location.host) return null;
     if (u.pathname.indexOf('/api/') !== 0 && u.pathname.indexOf('/.netlify/') !== 0) return null;
     var method = (init && init.method) || (input && typeof input === 'object' && input.method) || 'GET';

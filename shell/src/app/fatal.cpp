@@ -17,22 +17,20 @@ void set_thread_report_name(std::string name) { name_slot() = std::move(name); }
 const std::string& thread_report_name() { return name_slot(); }
 
 std::string fatal_report(std::string_view thread, std::string_view message,
-                         const std::source_location& where) {
+                         const SourcePosition& where) {
   std::string report = "thread '";
   report += thread;
   report += "' panicked at ";
-  report += where.file_name();
+  report += where.file;
   report += ':';
-  report += std::to_string(where.line());
-  report += ':';
-  report += std::to_string(where.column());
+  report += std::to_string(where.line);
   report += ":\n";
   report += message;
   report += '\n';
   return report;
 }
 
-void fatal_stop(std::string_view message, const std::source_location& where) {
+void fatal_stop(std::string_view message, const SourcePosition& where) {
   const std::string report = fatal_report(thread_report_name(), message, where);
   std::fwrite(report.data(), 1, report.size(), stderr);
   std::fflush(stderr);

@@ -3,7 +3,6 @@
 // the error output and the process ends at once with exit code 7; nothing
 // is cleaned up and nothing is shown in a window.
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -11,15 +10,26 @@ namespace ombrel::app {
 
 inline constexpr int kFatalExitCode = 7;
 
+// Where a fatal stop was made (what std::source_location gives, also with
+// compilers whose library lacks it).
+struct SourcePosition {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr SourcePosition current(const char* file = __builtin_FILE(),
+                                          unsigned line = __builtin_LINE()) noexcept {
+    return {file, line};
+  }
+};
+
 // The name that reports give the calling thread ("main" on the main thread).
 void set_thread_report_name(std::string name);
 const std::string& thread_report_name();
 
 std::string fatal_report(std::string_view thread, std::string_view message,
-                         const std::source_location& where);
+                         const SourcePosition& where);
 
 [[noreturn]] void fatal_stop(std::string_view message,
-                             const std::source_location& where = std::source_location::current());
+                             const SourcePosition& where = SourcePosition::current());
 
 // The messages of the start-up's fatal stops.
 std::string context_thread_failed_message(std::string_view system_error);

@@ -12,10 +12,10 @@ TEST(Fatal, MessagesAndReport) {
   EXPECT_EQ(setup_failed_message(kRuntimeMissingError),
             "Failed to setup app: error encountered during setup hook: runtime error: Could not "
             "find the webview runtime, make sure it is installed");
-  const auto where = std::source_location::current();
+  const auto where = SourcePosition::current();
   const std::string report = fatal_report("main", "boom", where);
   EXPECT_TRUE(report.starts_with("thread 'main' panicked at ")) << report;
-  EXPECT_NE(report.find(std::string(where.file_name()) + ":" + std::to_string(where.line())),
+  EXPECT_NE(report.find(std::string(where.file) + ":" + std::to_string(where.line)),
             std::string::npos);
   EXPECT_TRUE(report.ends_with(":\nboom\n")) << report;
 }

@@ -33,12 +33,23 @@ TEST(ShellInvoke, LocalPageCallsAreRoutedAndAnswered) {
       {"plugin:window|close", Json::object(), "err:Command plugin:window|close not allowed by ACL"},
       {"plugin:tray|new", Json::object(), "err:plugin tray not found"},
       {"keine_funktion", Json::object(), "err:Command keine_funktion not found"},
+      // Application commands reach the portal's dispatcher, unjudged.
+      {"vl_fetch", {{"url", "https://karvellon.example/api/x"}, {"method", "GET"}}, "err:nicht erlaubt"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shell.eval(invoke_script(c.command, c.args)), c.answer) << c.command;
   }
   // window|close was refused: the window is still there.
   EXPECT_EQ(shell.request({{"op", "window"}})["title"], "Ombrel Ruduziraz");
+
+  // A sandboxed frame of the page has an opaque origin: it is not local.
+  EXPECT_EQ(shell.eval("const f = document.createElement('iframe'); f.sandbox = 'allow-scripts';"
+                       "f.srcdoc = '<script>__OMBREL_BRIDGE__.invoke(\"plugin:app|name\", {}).then("
+                       "() => parent.postMessage(\"answered\", \"*\"),"
+                       "(e) => parent.postMessage(String(e), \"*\"))</' + 'script>';"
+                       "const got = new Promise((r) => addEventListener('message', (e) => r(e.data)));"
+                       "document.body.appendChild(f); const answer = await got; f.remove(); return answer"),
+            "Command plugin:app|name not allowed by ACL");
 
   // Events: a listener in the page gets what is emitted.
   EXPECT_EQ(shell.eval("const B = window.__OMBREL_BRIDGE__;"

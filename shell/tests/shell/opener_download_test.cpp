@@ -87,6 +87,15 @@ TEST(ShellDownloads, LandUnderTheirNameWithoutOverwriting) {
   shell.eval(download);
   EXPECT_TRUE(wait_until([&] { return read_file(second) == "{\"app\":\"Ombrel Ruduziraz\"}"; }));
   EXPECT_EQ(read_file(user.downloads + "/" + name), "older file");
+
+  // A name not taken yet is kept as the page gave it.
+  shell.eval("const a = document.createElement('a');"
+             "a.href = URL.createObjectURL(new Blob(['BEGIN:VCALENDAR'], {type: 'text/calendar'}));"
+             "a.download = 'Ombrel Ruduziraz 2026-12-14.ics'; document.body.appendChild(a); a.click();"
+             "a.remove(); return null");
+  EXPECT_TRUE(wait_until([&] {
+    return read_file(user.downloads + "/Ombrel Ruduziraz 2026-12-14.ics") == "BEGIN:VCALENDAR";
+  }));
   EXPECT_EQ(shell.eval("return location.href"), "ombrel://localhost/ombrel-deadlines/index.html");
 }
 

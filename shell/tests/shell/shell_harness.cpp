@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,30 +25,6 @@ namespace ombrel::shell_test {
 namespace fs = std::filesystem;
 
 namespace {
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            int stdout_fd = -1, int stderr_fd = -1, int keep_fd = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
-  if (stderr_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stderr_fd, 2);
-  (void)keep_fd;
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group: killed as a whole
-  posix_spawnattr_setpgroup(&attr, 0);
-  std::vector<char*> args, envp;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, &attr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
-  return pid;
-}
 
 std::vector<std::string> current_env(const std::map<std::string, std::string>& overrides) {
   std::map<std::string, std::string> merged;
@@ -68,18 +45,52 @@ std::vector<std::string> current_env(const std::map<std::string, std::string>& o
   return env;
 }
 
-void stop_group(pid_t pid) {
+}  // namespace
+
+pid_t start_process(const std::vector<std::string>& argv,
+                    const std::map<std::string, std::string>& env_overrides, int stdout_fd,
+                    int stderr_fd) {
+  const std::vector<std::string> env = current_env(env_overrides);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+  if (stderr_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stderr_fd, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group: ended as a whole
+  posix_spawnattr_setpgroup(&attr, 0);
+  std::vector<char*> args, envp;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, &attr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+  return pid;
+}
+
+std::optional<ProcessEnd> wait_process(pid_t pid, std::chrono::milliseconds timeout) {
+  int status = 0;
+  rusage usage{};
+  const bool ended =
+      wait_until([&] { return wait4(pid, &status, WNOHANG, &usage) == pid; }, timeout);
+  if (!ended) return std::nullopt;
+  ProcessEnd end;
+  end.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  end.peak_rss_kb = usage.ru_maxrss;
+  return end;
+}
+
+void stop_process_group(pid_t pid) {
   if (pid <= 0) return;
   kill(-pid, SIGTERM);
-  for (int i = 0; i < 50; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(20ms);
-  }
+  if (wait_process(pid, 1s)) return;
   kill(-pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
-
-}  // namespace
 
 bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
@@ -88,6 +99,19 @@ bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds ti
     std::this_thread::sleep_for(50ms);
   }
   return check();
+}
+
+std::string read_line(int fd, std::chrono::milliseconds timeout) {
+  std::string line;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd pfd{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) return line;
+    char c;
+    if (read(fd, &c, 1) != 1 || c == '\n') return line;
+    line += c;
+  }
 }
 
 std::string shell_executable() { return OMBREL_SHELL_EXECUTABLE; }
@@ -121,7 +145,7 @@ std::string TempDir::sub(const std::string& rel) const {
   return p.string();
 }
 
-Display::Display() {
+Display::Display(bool window_manager) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   // Xvfb writes the display number it picked to the pipe.
@@ -140,22 +164,17 @@ Display::Display() {
   posix_spawnattr_destroy(&attr);
   close(fds[1]);
   if (rc != 0) throw std::runtime_error("cannot start Xvfb");
-  std::string number;
-  pollfd pfd{fds[0], POLLIN, 0};
-  while (poll(&pfd, 1, 20000) > 0) {
-    char c;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
+  const std::string number = read_line(fds[0], 20s);
   close(fds[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not report its display");
   name_ = ":" + number;
+  if (!window_manager) return;
 
   const TempDir marker_dir;
   const std::string marker = marker_dir.path() + "/wm-ready";
   const int devnull = open("/dev/null", O_WRONLY);
-  wm_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + marker},
-              current_env({{"DISPLAY", name_}}), devnull, devnull);
+  wm_ = start_process({"openbox", "--sm-disable", "--startup", "touch " + marker},
+                      {{"DISPLAY", name_}}, devnull, devnull);
   close(devnull);
   if (!wait_until([&] { return fs::exists(marker); }, 20s)) {
     throw std::runtime_error("the window manager did not start");
@@ -163,8 +182,8 @@ Display::Display() {
 }
 
 Display::~Display() {
-  stop_group(wm_);
-  stop_group(xvfb_);
+  stop_process_group(wm_);
+  stop_process_group(xvfb_);
 }
 
 UserFolders::UserFolders(const TempDir& root)
@@ -201,6 +220,7 @@ ShellProcess::ShellProcess(const Display& display, const UserFolders& user,
                            std::map<std::string, std::string> extra_env) {
   socket_path_ = user.runtime + "/control.sock";
   stderr_path_ = user.runtime + "/stderr.txt";
+  fs::remove(socket_path_);  // left by an earlier launch in the same folders
   std::map<std::string, std::string> env{{"DISPLAY", display.name()},
                                          {"HOME", user.home},
                                          {"XDG_DATA_HOME", user.data},
@@ -212,14 +232,14 @@ ShellProcess::ShellProcess(const Display& display, const UserFolders& user,
                                          {"NO_AT_BRIDGE", "1"}};
   for (auto& [k, v] : extra_env) env[k] = v;
   const int err = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_ = spawn({shell_executable()}, current_env(env), -1, err);
+  pid_ = start_process({shell_executable()}, env, -1, err);
   close(err);
   connect(30s);
 }
 
 ShellProcess::~ShellProcess() {
   if (socket_ >= 0) close(socket_);
-  if (!exited_) stop_group(pid_);
+  if (!exited_) stop_process_group(pid_);
 }
 
 void ShellProcess::connect(std::chrono::seconds timeout) {
@@ -290,19 +310,13 @@ void ShellProcess::wait_for_deadline_page() {
 
 int ShellProcess::wait_exit(std::chrono::seconds timeout) {
   if (exited_) return exit_code_;
-  int status = 0;
-  const bool ended = wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
-                                std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
-  if (!ended) {
-    stop_group(pid_);
-    exited_ = true;
-    return exit_code_ = -1;
-  }
+  const auto end = wait_process(pid_, timeout);
+  if (!end) stop_process_group(pid_);
   exited_ = true;
   // The web processes belong to the shell's group; none may linger.
   kill(-pid_, SIGKILL);
-  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return exit_code_;
+  if (end) peak_rss_kb_ = end->peak_rss_kb;
+  return exit_code_ = end ? end->exit_code : -1;
 }
 
 std::string ShellProcess::error_output() const { return read_file(stderr_path_); }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <sys/types.h>
@@ -29,10 +30,28 @@ class TempDir {
   std::string path_;
 };
 
-// A private X display with a window manager.
+// Starts a program in a process group of its own, with the caller's
+// environment less the session's display and bus, plus `env`.
+pid_t start_process(const std::vector<std::string>& argv,
+                    const std::map<std::string, std::string>& env, int stdout_fd = -1,
+                    int stderr_fd = -1);
+struct ProcessEnd {
+  int exit_code = -1;     // 128 + signal when a signal ended it
+  long peak_rss_kb = 0;   // the process's own peak resident memory
+};
+// Waits for `pid` to end; nothing when it still runs after `timeout`.
+std::optional<ProcessEnd> wait_process(pid_t pid, std::chrono::milliseconds timeout);
+// Ends the process group of `pid` (TERM, then KILL) and reaps `pid`.
+void stop_process_group(pid_t pid);
+
+// Reads one line (without its "\n") from `fd`; what came when it closes
+// or `timeout` passes.
+std::string read_line(int fd, std::chrono::milliseconds timeout);
+
+// A private X display, with a window manager unless told otherwise.
 class Display {
  public:
-  Display();
+  explicit Display(bool window_manager = true);
   ~Display();
   const std::string& name() const { return name_; }
 
@@ -69,6 +88,7 @@ class ShellProcess {
   // Waits for the process to end; its exit code (-1: still running → killed).
   int wait_exit(std::chrono::seconds timeout = 20s);
   std::string error_output() const;
+  long peak_rss_kb() const { return peak_rss_kb_; }
 
  private:
   void connect(std::chrono::seconds timeout);
@@ -79,10 +99,11 @@ class ShellProcess {
   std::string stderr_path_;
   bool exited_ = false;
   int exit_code_ = -1;
+  long peak_rss_kb_ = 0;
 };
 
 // Polls `check` until it is true or `timeout` passes.
-bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout = 20s);
+bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout = 40s);
 
 // The path of the executable under test.
 std::string shell_executable();

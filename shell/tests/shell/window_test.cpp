@@ -20,10 +20,20 @@ TEST(ShellWindow, OpensTheDeadlinePageInAMaximizedWindowThatKeepsItsTitle) {
   EXPECT_EQ(shell.eval("return [location.href, history.length]"),
             Json::array({"ombrel://localhost/ombrel-deadlines/index.html", 1}));
 
+  // The add-on script runs in the main frame only; the bridge in every frame.
+  EXPECT_EQ(shell.eval("const f = document.createElement('iframe'); f.src = '/ombrel-deadlines/manifest.webmanifest';"
+                       "const loaded = new Promise((r) => f.addEventListener('load', r));"
+                       "document.body.appendChild(f); await loaded;"
+                       "const w = f.contentWindow; const seen = [window.__ombrelWin,"
+                       "  w.__ombrelWin === undefined, typeof w.__OMBREL_BRIDGE__.invoke];"
+                       "f.remove(); return seen"),
+            Json::array({1, true, "function"}));
+
   // The page's own title never reaches the window.
   shell.eval("document.title = '3 · Fristen'; return null");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(shell.request({{"op", "window"}})["title"], "Ombrel Ruduziraz");
+  EXPECT_EQ(shell.request({{"op", "window"}})["icon"], Json::array({64, 64}));  // the application icon
 
   auto window = [&] { return shell.request({{"op", "window"}}); };
   EXPECT_TRUE(wait_until([&] { return window()["maximized"] == true; }));

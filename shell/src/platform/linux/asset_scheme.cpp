@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/asset_server.hpp"
-#include "app/worker_tasks.hpp"
 #include "platform/linux/main_thread.hpp"
 #include "platform/linux/scheme_response.hpp"
+#include "runtime/task_runtime.hpp"
 
 namespace ombrel::linux_shell {
 namespace {
@@ -14,7 +14,7 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto* bundle = static_cast<const AssetBundle*>(data);
   g_object_ref(request);
   std::string uri = webkit_uri_scheme_request_get_uri(request);
-  app::spawn_worker_task([request, bundle, uri = std::move(uri)] {
+  runtime::spawn([request, bundle, uri = std::move(uri)] {
     app::AssetResponse served = app::serve_asset(
         [bundle](std::string_view key) { return bundle->get(key); }, uri, kAppOrigin);
     post_to_main_thread([request, served = std::move(served)]() mutable {

@@ -1,7 +1,8 @@
 #pragma once
 // The application origin "ombrel://localhost/": every request on it is
-// answered from the asset bundle. The look-up and decoding run on the
-// workers of the task pool; the answer goes back to WebKit on the main thread.
+// answered from the asset bundle. The look-up and decoding run as a task on
+// the workers of the task runtime; the answer goes back to WebKit on the
+// main thread.
 
 #include <webkit2/webkit2.h>
 

@@ -5,7 +5,7 @@
 namespace ombrel::linux_shell {
 
 std::optional<IconBitmaps> BundleIconSource::load(std::uint32_t width, std::uint32_t height) const {
-  const auto png = bundle_.get("/assets/appicons/ombrel-deadlines-512.png");
+  const auto png = bundle_.get("/assets/appicons/ombrel-deadlines-180.png");
   if (!png) return std::nullopt;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (!loader) return std::nullopt;

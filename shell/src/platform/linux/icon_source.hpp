@@ -1,6 +1,7 @@
 #pragma once
-// The application icon for the default window icon: the bundle's 512-pixel
-// application icon, scaled to the icon size that the window manager gets.
+// The application icon for the default window icon: the bundle's 180-pixel
+// application icon (the same picture as the 512-pixel one, quicker to
+// decode at start-up), scaled to the icon size that the window manager gets.
 
 #include "core/asset_bundle.hpp"
 #include "core/window_icon.hpp"

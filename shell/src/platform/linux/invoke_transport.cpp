@@ -62,8 +62,10 @@ void InvokeTransport::handle(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* method_text = webkit_uri_scheme_request_get_http_method(request);
   const std::string method = method_text ? method_text : "";
-  std::string page = header(headers, "Origin");
-  if (page.empty() || page == "null") page = header(headers, "Referer");
+  // An opaque origin ("null": sandboxed frames, data: documents) is remote;
+  // only a request without any Origin falls back to its Referer.
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  std::string page = origin ? origin : header(headers, "Referer");
 
   if (method == "OPTIONS") {
     auto answer_headers = cors_headers(page);

@@ -12,6 +12,7 @@
 #include "platform/linux/asset_scheme.hpp"
 #include "platform/linux/known_folders.hpp"
 #include "platform/linux/link_opener.hpp"
+#include "platform/linux/main_thread.hpp"
 #include "platform/linux/runtime_missing.hpp"
 #include "platform/linux/window_queries.hpp"
 
@@ -101,14 +102,7 @@ std::optional<std::string> LinuxShell::build(AppContext context, std::string inv
 }
 
 void LinuxShell::run(std::function<void()> setup) {
-  auto* step = new std::function<void()>(std::move(setup));
-  g_idle_add_full(
-      G_PRIORITY_HIGH,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      step, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  post_to_main_thread(std::move(setup));  // runs once the loop is going
   gtk_main();
 }
 

@@ -33,6 +33,9 @@ std::string addon_script() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ombrel::linux_shell::LinuxShell shell(argc, argv, &dispatch_application_command, addon_script());
-  return ombrel::app::shell_main(shell, ombrel::embedded_asset_bundle());
+  // Lives until the process ends: tasks still running on the workers when
+  // the window closes may use the bundle and the bridge.
+  auto* shell = new ombrel::linux_shell::LinuxShell(argc, argv, &dispatch_application_command,
+                                                    addon_script());
+  return ombrel::app::shell_main(*shell, ombrel::embedded_asset_bundle());
 }

@@ -17,7 +17,6 @@ WebKitWebContext* create_web_context(const MainWindowSpec& spec) {
       nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context, *spec.bundle);
   spec.transport->register_on(context);
   accept_downloads_silently(context);
@@ -48,17 +47,10 @@ void on_zoom_changed(WebKitWebView* view, GParamSpec*, gpointer) {
   if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
 }
 
+// WebKitGTK zooms neither on Ctrl with keys nor with the wheel by itself;
+// a touchpad pinch would magnify the page, so it never reaches the view.
 gboolean on_view_event(GtkWidget*, GdkEvent* event, gpointer) {
-  if (event->type == GDK_TOUCHPAD_PINCH) return TRUE;  // no pinch zoom
-  if (event->type == GDK_KEY_PRESS && (event->key.state & GDK_CONTROL_MASK)) {
-    switch (event->key.keyval) {
-      case GDK_KEY_plus: case GDK_KEY_equal: case GDK_KEY_minus: case GDK_KEY_0:
-      case GDK_KEY_KP_Add: case GDK_KEY_KP_Subtract: case GDK_KEY_KP_0:
-        return FALSE;  // left to the page; the web view itself does not zoom
-      default: break;
-    }
-  }
-  return FALSE;
+  return event->type == GDK_TOUCHPAD_PINCH;
 }
 
 // A dropped file, or any other navigation to a local file, never opens.

@@ -2,7 +2,6 @@
 
 #include <gio/gunixsocketaddress.h>
 #include <jsc/jsc.h>
-#include <unistd.h>
 
 #include <ctime>
 
@@ -13,6 +12,12 @@ double monotonic_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+nlohmann::json icon_size(GtkWindow* window) {
+  GdkPixbuf* icon = gtk_window_get_icon(window);
+  if (!icon) return nullptr;
+  return {gdk_pixbuf_get_width(icon), gdk_pixbuf_get_height(icon)};
 }
 
 GtkDialog* open_dialog() {
@@ -46,7 +51,7 @@ struct TestControl::Connection {
 std::unique_ptr<TestControl> TestControl::from_environment(const MainWindow& main) {
   const char* path = g_getenv("OMBREL_TEST_CONTROL");
   if (!path || !*path) return nullptr;
-  unlink(path);
+  // An existing file is never replaced: the socket is then not offered.
   GSocketService* service = g_socket_service_new();
   GSocketAddress* address = g_unix_socket_address_new(path);
   GError* error = nullptr;
@@ -158,7 +163,8 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
                               {"width", w},
                               {"height", h},
                               {"mapped", gdk && gdk_window_is_visible(gdk)},
-                              {"uri", uri ? uri : ""}});
+                              {"uri", uri ? uri : ""},
+                              {"icon", icon_size(window)}});
   }
   if (op == "maximize" || op == "unmaximize" || op == "resize" || op == "close") {
     if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
