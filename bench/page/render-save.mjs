@@ -1,11 +1,12 @@
 // Benchmark of the deadline page in headless chromium: with 1,000 and 5,000
-// stored deadlines, the median time of a full render (a page switch: read-outs
-// and page area rebuilt and wired; also with the layout that follows) and of a
-// save (the document serialised and written to local storage).
-// Run: node bench/page/render-save.mjs   (builds shell/dist first when missing)
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { openApp, DIST } from '../../web/e2e/lib/browser.mjs';
+// stored deadlines, the median time of a full render of every page (a page
+// switch: read-outs and page area rebuilt and wired) as three figures, the
+// script alone, script with the style and layout that follow, and the time to
+// the finished frame; and the median time of a save (the document serialised
+// and written to local storage).
+// Run: node bench/page/render-save.mjs   (RUNS=n runs per figure, 25 by
+// default; builds shell/dist from the sources first)
+import { openApp } from '../../web/e2e/lib/browser.mjs';
 import { build } from '../../web/build.mjs';
 
 const SIZES = [1000, 5000];
@@ -58,21 +59,40 @@ async function measure(app, n) {
   await page.waitForSelector('#main .page');
   const out = { n, kib: Math.round(text.length / 1024) };
   for (const p of PAGES) {
-    const times = await page.evaluate(([p, runs]) => {
+    // script and layout: page switches one after another in one task; the read
+    // of offsetHeight makes the engine compute style and layout of the new page
+    // area at once (what the next frame would do anyway)
+    const sync = await page.evaluate(([p, runs]) => {
       const btn = document.querySelector(`#nav [data-p="${p}"]`);
       const script = [];
-      const withLayout = [];
+      const layout = [];
       for (let i = 0; i < runs + 3; i++) {
         const t0 = performance.now();
         btn.click();
         const t1 = performance.now();
-        void document.body.offsetHeight; // style and layout of the new page area
+        void document.body.offsetHeight;
         const t2 = performance.now();
-        if (i >= 3) { script.push(t1 - t0); withLayout.push(t2 - t0); } // three warm-up runs
+        if (i >= 3) { script.push(t1 - t0); layout.push(t2 - t0); } // three warm-up runs
       }
-      return { script, withLayout, rows: document.querySelectorAll('#main .it').length };
+      return { script, layout, rows: document.querySelectorAll('#main .it').length };
     }, [p, RUNS]);
-    out[p] = { render: median(times.script), layout: median(times.withLayout), rows: times.rows };
+    // to the frame: from the click until the engine has finished the frame that
+    // shows the new page (style, layout, observers, paint; plus the wait for
+    // that frame's turn, up to one display frame)
+    const frame = await page.evaluate(async ([p, runs]) => {
+      const btn = document.querySelector(`#nav [data-p="${p}"]`);
+      const painted = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      const xs = [];
+      for (let i = 0; i < runs + 3; i++) {
+        await painted();
+        const t0 = performance.now();
+        btn.click();
+        await painted();
+        if (i >= 3) xs.push(performance.now() - t0);
+      }
+      return xs;
+    }, [p, RUNS]);
+    out[p] = { script: median(sync.script), layout: median(sync.layout), frame: median(frame), rows: sync.rows };
   }
   out.save = median(await page.evaluate((runs) => {
     const xs = [];
@@ -90,14 +110,21 @@ async function measure(app, n) {
   return out;
 }
 
-if (!existsSync(join(DIST, 'ombrel-deadlines', 'index.html'))) await build();
+await build();
 const app = await openApp();
 try {
-  console.log(`median of ${RUNS} runs, ms (render: script of a page switch; +layout: with style and layout)`);
+  console.log(`median of ${RUNS} runs, ms. A full render is a page switch (read-outs, page area built, parsed and wired).`);
+  console.log('  script: the switch itself (page scripts, markup, parsing, wiring)');
+  console.log('  +layout: script, then style and layout of the new page area forced at once');
+  console.log('  frame: from the switch until the frame that shows it is done (style, layout, paint, and the wait for that frame)');
+  console.log('  save: the document serialised and written to local storage');
+  const f = (x) => x.toFixed(1).padStart(7);
   for (const n of SIZES) {
     const r = await measure(app, n);
-    const pages = PAGES.map((p) => `${p} (${r[p].rows} rows) render ${r[p].render.toFixed(2)}, +layout ${r[p].layout.toFixed(2)}`).join(' | ');
-    console.log(`${String(n).padStart(5)} deadlines (${r.kib} KiB stored): ${pages} | save ${r.save.toFixed(2)}`);
+    console.log(`${n} deadlines (${r.kib} KiB stored)`);
+    console.log(`  ${'page'.padEnd(14)} ${'rows'.padStart(5)} ${'script'.padStart(7)} ${'+layout'.padStart(7)} ${'frame'.padStart(7)}`);
+    for (const p of PAGES) console.log(`  ${p.padEnd(14)} ${String(r[p].rows).padStart(5)} ${f(r[p].script)} ${f(r[p].layout)} ${f(r[p].frame)}`);
+    console.log(`  save ${r.save.toFixed(1)}`);
   }
 } finally {
   await app.close();

@@ -58,8 +58,17 @@ export function magic(btn) {
     cv.height = H * dpr;
     if (ctx) ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   }
-  size();
-  if (typeof ResizeObserver === 'function') new ResizeObserver(size).observe(btn);
+  // Measured when the observer first reports, right after the next layout, so
+  // that setting a button up forces no layout while a page is being built; the
+  // frame loop starts with that first measurement.
+  const observed = typeof ResizeObserver === 'function';
+  let start = null;
+  if (observed) {
+    new ResizeObserver(() => {
+      size();
+      if (start) start = start();
+    }).observe(btn);
+  } else size();
 
   btn.addEventListener('click', () => {
     if (REDUCE) return;
@@ -92,7 +101,8 @@ export function magic(btn) {
     ctx.globalAlpha = 1;
     requestAnimationFrame(frame);
   }
-  frame();
+  if (observed) start = frame;
+  else frame();
 }
 
 /** Gives every main button of the document that has none yet its effect. */

@@ -35,6 +35,6 @@ function bindPage(main) {
   const add = $('#add');
   if (add) add.onclick = () => itemDialog();
   for (const el of $$('[data-go]', main)) el.onclick = () => go(el.dataset.go);
-  bindRows(main);
+  bindRows(main.firstElementChild);
   PAGES[view].bind?.(main);
 }

@@ -31,11 +31,40 @@ export function dateOf(k) {
   return t;
 }
 
+// Today as the clock last showed it: its local noon and year, valid from its
+// local midnight until the next one. A long list asks for today thousands of times.
+let day = { from: 0, to: 0, noon: 0, year: 0 };
+
+function todayNow() {
+  const now = Date.now();
+  if (now < day.from || now >= day.to) {
+    const t = new Date(now);
+    t.setHours(0, 0, 0, 0);
+    const from = t.getTime();
+    t.setDate(t.getDate() + 1);
+    const to = t.getTime();
+    t.setTime(from);
+    t.setHours(12);
+    day = { from, to, noon: t.getTime(), year: t.getFullYear() };
+  }
+  return day;
+}
+
 /** Local noon of today, in ms. */
-function todayNoon() {
-  const t = new Date();
-  t.setHours(12, 0, 0, 0);
-  return t.getTime();
+const todayNoon = () => todayNow().noon;
+
+// Local noon of the date keys met so far (NaN for no date): a long list asks
+// for the same few hundred days again and again.
+const noons = new Map();
+function noonOf(k) {
+  if (typeof k !== 'string') return NaN;
+  let t = noons.get(k);
+  if (t === undefined) {
+    if (noons.size >= 4096) noons.clear();
+    t = dateOf(k).getTime();
+    noons.set(k, t);
+  }
+  return t;
 }
 
 export function addDays(k, n) {
@@ -57,13 +86,14 @@ export function addMonths(k, n) {
 }
 
 /** Whole days from today to k (NaN for no valid key). */
-export const diff = (k) => Math.round((dateOf(k).getTime() - todayNoon()) / DAY);
+export const diff = (k) => Math.round((noonOf(k) - todayNoon()) / DAY);
 
 export function short(k) {
-  const t = dateOf(k);
-  if (Number.isNaN(t.getTime())) return String(k ?? '');
+  const ms = noonOf(k);
+  if (Number.isNaN(ms)) return String(k ?? '');
+  const t = new Date(ms);
   const s = `${WDS[t.getDay()]}, ${pad(t.getDate())}.${pad(t.getMonth() + 1)}.`;
-  return t.getFullYear() === new Date().getFullYear() ? s : s + t.getFullYear();
+  return t.getFullYear() === todayNow().year ? s : s + t.getFullYear();
 }
 
 export function long(k) {

@@ -49,7 +49,8 @@ export const open = () => sortByKey(S.items.filter((it) => !isDone(it)));
 export function counts() {
   const c = { r: 0, y: 0, g: 0, over: 0 };
   const w = warnDays();
-  for (const it of open()) {
+  for (const it of S.items) {
+    if (isDone(it)) continue;
     const n = diff(it.due);
     c[level(false, n, w)]++;
     if (n < 0) c.over++;

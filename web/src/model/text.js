@@ -5,5 +5,11 @@ export const uid = () => Date.now().toString(36) + Math.random().toString(36).sl
 
 const ENT = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
 
+const SPECIAL = /[&<>"']/;
+const SPECIALS = /[&<>"']/g;
+
 /** Text safe in element content and in quoted attributes; null and undefined give "". */
-export const esc = (s) => (s == null ? '' : String(s)).replace(/[&<>"']/g, (c) => ENT[c]);
+export function esc(s) {
+  const t = s == null ? '' : String(s);
+  return SPECIAL.test(t) ? t.replace(SPECIALS, (c) => ENT[c]) : t; // most texts need no change
+}

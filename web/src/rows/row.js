@@ -26,9 +26,17 @@ export function itemHTML(it, compact) {
     + `<div class="wh"><b>${esc(w.b)}</b><small>${esc(w.s)}</small></div>${acts}</div>`;
 }
 
+/** Full rows, one after another. Built by appending: joining the rows of a
+ *  long list as an array costs several times as much. */
+function rowsHTML(list) {
+  let html = '';
+  for (const it of list) html += itemHTML(it);
+  return html;
+}
+
 /** A card of full rows under a head with title and number; "" for an empty list. */
 export function section(cls, title, list, extra) {
   if (!list.length) return '';
   return `<div class="card sec"><div class="ch ${cls}"><span class="k">${title}</span><span class="n">${list.length}</span>${extra || ''}</div>`
-    + list.map((it) => itemHTML(it)).join('') + '</div>';
+    + rowsHTML(list) + '</div>';
 }
