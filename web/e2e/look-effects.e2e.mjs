@@ -123,9 +123,10 @@ test('the logo turns forward on enter and back on leave', async () => {
 test('the zoom read-out shows the new zoom for 1.8 s in a wide window with a fine pointer', async () => {
   const page = await openFixture(browser, server, '<p>Seite</p>');
   // a paused clock: only runFor moves it, however slow the machine is
+  // (paused an hour ahead, so that a slow machine never reaches that time before the pause)
   const t0 = Date.now();
   await page.clock.install({ time: t0 });
-  await page.clock.pauseAt(t0 + 1000);
+  await page.clock.pauseAt(t0 + 3600_000);
   // the window's outer width stays in screen pixels while the inner width follows the zoom
   await page.evaluate(() => {
     window.__w = { outer: 1440, inner: 1440 };

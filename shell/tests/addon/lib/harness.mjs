@@ -100,7 +100,7 @@ export async function startHarness({ root = FIXTURES } = {}) {
     if (clock) {
       // page timers then run only when a test moves the clock on
       await page.clock.install({ time: 0 });
-      await page.clock.pauseAt(1000);
+      await page.clock.pauseAt(60000);
     }
     page.errors = [];
     page.on('pageerror', (e) => page.errors.push(e));
