@@ -100,14 +100,14 @@ test('lamp cards scroll to their section or tell that there is none; "Alle N ans
     const sec = [...document.querySelectorAll('#main .sec')].find((s) => s.querySelector('.ch .k').textContent === h);
     return sec.getBoundingClientRect().top - document.querySelector('#main').getBoundingClientRect().top;
   }, h);
-  await page.waitForFunction(() => document.querySelector('#main').scrollTop > 0);
+  // the smooth scroll ends with the later section at the top of the page area
   await page.waitForFunction(() => {
+    const sec = [...document.querySelectorAll('#main .sec')].find((s) => s.querySelector('.ch .k').textContent === 'Danach');
     const m = document.querySelector('#main');
-    const t = m.scrollTop;
-    return new Promise((r) => setTimeout(() => r(m.scrollTop === t), 150));
+    return m.scrollTop > 0 && Math.abs(sec.getBoundingClientRect().top - m.getBoundingClientRect().top) < 40;
+  }, null, { timeout: 10000 }).catch(async () => {
+    assert.fail(`the later section at the top of the page area: ${await top('Danach')}`);
   });
-  const t = await top('Danach');
-  assert.ok(Math.abs(t) < 40, `the later section at the top of the page area: ${t}`);
   await page.click('.ac.r');
   await page.waitForFunction(() => document.querySelector('#main').scrollTop < 400);
   assert.equal(await page.locator('.sec .ch.g .n').textContent(), '6');
