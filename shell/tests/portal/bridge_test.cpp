@@ -1,10 +1,12 @@
 // `vl_fetch` through the invoke bridge of the running shell: the argument
-// and address tables as a page meets them. Nothing here reaches a network:
-// the allowed addresses fail in the exchange before anything is sent.
+// and address tables as a page meets them (nothing of these reaches a
+// network: the allowed addresses fail in the exchange before anything is
+// sent), and a page's own fetch that reaches the loopback test server.
 #include <gtest/gtest.h>
 
 #include "portal/portal_base.hpp"
 #include "shell_harness.hpp"
+#include "test_server.hpp"
 
 namespace ombrel::shell_test {
 namespace {
@@ -71,6 +73,49 @@ TEST(PortalBridge, ArgumentsAddressesAndNamesThroughTheRunningShell) {
     EXPECT_EQ(invoke(shell, name, "{url: " + url(prefix) + ", method: 'GET'}"),
               std::string("err:Command ") + name + " not found");
   }
+}
+
+// A same-origin fetch of the deadline page travels through the add-on script,
+// the invoke bridge and vl_fetch to the test server (the portal's host pointed
+// at loopback, its test root trusted) and comes back as the page's Response.
+TEST(PortalBridge, ThePagesApiFetchComesBackFromThePortalServer) {
+  portal::testing::TestServer server;
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  ShellProcess shell(display, user,
+                     {{"OMBREL_TEST_PORTAL_ROOTS", server.ca_file()},
+                      {"OMBREL_TEST_PORTAL_CONNECT_TO", server.connect_to()}});
+  shell.wait_for_deadline_page();
+
+  const Json echoed = shell.eval(
+      "const r = await fetch('/api/echo?x=1#top', {method: 'post', headers: {'X-Probe': 'yes'}, body: 'hällo'});"
+      "const body = await r.json();"
+      "return {response: r instanceof Response, status: r.status, type: r.headers.get('content-type'),"
+      " method: body.method, path: body.path, body: body.body,"
+      " probe: body.headers.filter(([n]) => n.toLowerCase() === 'x-probe').map(([, v]) => v)}");
+  EXPECT_EQ(echoed, Json({{"response", true},
+                          {"status", 200},
+                          {"type", "application/json"},
+                          {"method", "POST"},
+                          {"path", "/api/echo?x=1"},
+                          {"body", "h\u00c3\u00a4llo"},  // the UTF-8 bytes, read back as Latin-1
+                          {"probe", {"yes"}}}))
+      << echoed.dump();
+
+  const struct {
+    std::string script;
+    Json answer;
+  } cases[] = {
+      {"const r = await fetch('/api/bench/status/404'); return [r.status, r.ok, await r.text()]",
+       {404, false, "status 404"}},
+      {"const r = await fetch('/api/bench/status/204'); return [r.status, r.body === null]", {204, true}},
+      // a binary body, byte for byte: the pattern i % 251
+      {"const b = new Uint8Array(await (await fetch('/api/bench/bytes/300')).arrayBuffer());"
+       "return [b.length, b[0], b[250], b[251], b[299]]",
+       {300, 0, 250, 0, 48}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shell.eval(c.script), c.answer) << c.script;
 }
 
 }  // namespace

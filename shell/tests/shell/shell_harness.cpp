@@ -36,6 +36,7 @@ std::vector<std::string> current_env(const std::map<std::string, std::string>& o
   // Nothing of the caller's session may leak into the test's.
   for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY",
                            "XDG_DATA_DIRS_OVERRIDE", "XDG_CURRENT_DESKTOP", "OMBREL_TEST_CONTROL",
+                           "OMBREL_TEST_PORTAL_ROOTS", "OMBREL_TEST_PORTAL_CONNECT_TO",
                            "OMBREL_WEBKIT_EXEC_PATH"}) {
     merged.erase(name);
   }

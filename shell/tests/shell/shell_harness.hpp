@@ -1,7 +1,8 @@
 #pragma once
-// Runs the real executable for integration tests: a private X server (Xvfb)
-// with a window manager (openbox), temporary HOME and XDG folders, and the
-// shell's test control socket to drive the page by evaluating scripts.
+// Runs the program's test build (ombrel-ruduziraz-testable) for integration
+// tests: a private X server (Xvfb) with a window manager (openbox), temporary
+// HOME and XDG folders, and the test build's control socket to drive the page
+// by evaluating scripts.
 
 #include <chrono>
 #include <functional>

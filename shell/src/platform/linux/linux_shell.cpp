@@ -23,21 +23,16 @@ std::string os_error_text(int code) {
   return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer control) {
-  if (event == WEBKIT_LOAD_FINISHED) {
-    static_cast<TestControl*>(control)->note_load_finished(webkit_web_view_get_uri(view));
-  }
-}
-
 }  // namespace
 
 LinuxShell::LinuxShell(int argc, char** argv, app::AppCommandHandler app_commands,
-                       std::string addon_script)
+                       std::string addon_script, std::unique_ptr<ShellExtension> extension)
     : argc_(argc),
       argv_(argv),
       app_commands_(std::move(app_commands)),
       addon_script_(std::move(addon_script)),
-      icon_source_(embedded_asset_bundle()) {}
+      icon_source_(embedded_asset_bundle()),
+      extension_(std::move(extension)) {}
 
 LinuxShell::~LinuxShell() = default;
 
@@ -97,7 +92,7 @@ std::optional<std::string> LinuxShell::build(AppContext context, std::string inv
       invoke_key_, std::string(kAppOrigin), context_->permissions,
       app::make_builtin_sets({*this, *context_, *events_, OMBREL_SHELL_VERSION}), app_commands_);
   transport_ = std::make_unique<InvokeTransport>(*router_);
-  control_ = TestControl::from_environment(main_);
+  if (extension_) extension_->started(main_);
   return std::nullopt;
 }
 
@@ -121,7 +116,7 @@ std::optional<std::string> LinuxShell::setup_main_window() {
   spec.transport = transport_.get();
   spec.icon = context_->default_window_icon ? &*context_->default_window_icon : nullptr;
   main_ = create_main_window(spec);
-  if (control_) g_signal_connect(main_.view, "load-changed", G_CALLBACK(on_load_changed), control_.get());
+  if (extension_) extension_->main_window_created(main_);
   return std::nullopt;
 }
 

@@ -13,14 +13,16 @@
 #include "platform/linux/icon_source.hpp"
 #include "platform/linux/invoke_transport.hpp"
 #include "platform/linux/main_window.hpp"
-#include "platform/linux/test_control.hpp"
+#include "platform/linux/shell_extension.hpp"
 
 namespace ombrel::linux_shell {
 
 class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
  public:
+  // `extension` (optional) is told when the shell starts and when the main
+  // window exists.
   LinuxShell(int argc, char** argv, app::AppCommandHandler app_commands,
-             std::string addon_script);
+             std::string addon_script, std::unique_ptr<ShellExtension> extension = nullptr);
   ~LinuxShell() override;
 
   // StartupPlatform
@@ -55,7 +57,7 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
   std::unique_ptr<app::InvokeRouter> router_;
   std::unique_ptr<InvokeTransport> transport_;
   MainWindow main_;
-  std::unique_ptr<TestControl> control_;
+  std::unique_ptr<ShellExtension> extension_;
 };
 
 }  // namespace ombrel::linux_shell

@@ -48,12 +48,16 @@ struct TestControl::Connection {
   }
 };
 
-std::unique_ptr<TestControl> TestControl::from_environment(const MainWindow& main) {
+std::unique_ptr<TestControl> TestControl::from_environment() {
   const char* path = g_getenv("OMBREL_TEST_CONTROL");
   if (!path || !*path) return nullptr;
-  // An existing file is never replaced: the socket is then not offered.
+  return std::unique_ptr<TestControl>(new TestControl(path));
+}
+
+void TestControl::started(const MainWindow& main) {
+  main_ = &main;
   GSocketService* service = g_socket_service_new();
-  GSocketAddress* address = g_unix_socket_address_new(path);
+  GSocketAddress* address = g_unix_socket_address_new(socket_path_.c_str());
   GError* error = nullptr;
   const bool ok = g_socket_listener_add_address(G_SOCKET_LISTENER(service), address,
                                                 G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_DEFAULT,
@@ -63,24 +67,28 @@ std::unique_ptr<TestControl> TestControl::from_environment(const MainWindow& mai
     g_printerr("test control: %s\n", error->message);
     g_error_free(error);
     g_object_unref(service);
-    return nullptr;
+    return;
   }
-  std::unique_ptr<TestControl> control(new TestControl(service, main));
-  g_signal_connect(service, "incoming", G_CALLBACK(&TestControl::on_incoming), control.get());
-  g_socket_service_start(service);
-  return control;
+  service_ = service;
+  g_signal_connect(service_, "incoming", G_CALLBACK(&TestControl::on_incoming), this);
+  g_socket_service_start(service_);
 }
 
-TestControl::TestControl(GSocketService* service, const MainWindow& main)
-    : service_(service), main_(main) {}
-
 TestControl::~TestControl() {
+  if (!service_) return;
   g_socket_service_stop(service_);
   g_object_unref(service_);
 }
 
-void TestControl::note_load_finished(const char* uri) {
-  loads_.push_back({{"uri", uri ? uri : ""}, {"at_ms", monotonic_ms()}});
+void TestControl::main_window_created(const MainWindow& main) {
+  g_signal_connect(main.view, "load-changed", G_CALLBACK(&TestControl::on_load_changed), this);
+}
+
+void TestControl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  static_cast<TestControl*>(self)->loads_.push_back(
+      {{"uri", uri ? uri : ""}, {"at_ms", monotonic_ms()}});
 }
 
 gboolean TestControl::on_incoming(GSocketService*, GSocketConnection* socket, GObject*,
@@ -119,13 +127,14 @@ void TestControl::reply(const std::shared_ptr<Connection>& connection, const nlo
 void TestControl::handle(const std::shared_ptr<Connection>& connection, const nlohmann::json& request) {
   using nlohmann::json;
   const std::string op = request.is_object() ? request.value("op", "") : "";
-  GtkWindow* window = main_.window;
+  GtkWindow* window = main_->window;
+  WebKitWebView* view = main_->view;
   if (op == "eval") {
-    if (!main_.view) return reply(connection, {{"ok", false}, {"error", "no web view"}});
+    if (!view) return reply(connection, {{"ok", false}, {"error", "no web view"}});
     const std::string script = request.value("script", "");
     // The reply is written when the script's promise settles.
     webkit_web_view_call_async_javascript_function(
-        main_.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
           std::shared_ptr<Connection> conn = std::move(*static_cast<std::shared_ptr<Connection>*>(data));
           delete static_cast<std::shared_ptr<Connection>*>(data);
@@ -156,7 +165,7 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
     int w = 0, h = 0;
     gtk_window_get_size(window, &w, &h);
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
-    const char* uri = main_.view ? webkit_web_view_get_uri(main_.view) : nullptr;
+    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
     return reply(connection, {{"ok", true},
                               {"title", gtk_window_get_title(window)},
                               {"maximized", gtk_window_is_maximized(window) != FALSE},
