@@ -99,6 +99,19 @@ std::optional<std::string> LinuxShell::build(AppContext context, std::string inv
 void LinuxShell::run(std::function<void()> setup) {
   post_to_main_thread(std::move(setup));  // runs once the loop is going
   gtk_main();
+  let_storage_settle();
+}
+
+void LinuxShell::let_storage_settle() {
+  // The window is gone, but WebKit's storage process writes the page's last
+  // local-storage changes on its own schedule and stops when this process
+  // ends. Keep the loop turning for a moment so those writes reach the disk.
+  constexpr gint64 kGraceMicroseconds = 1'500'000;
+  const gint64 until = g_get_monotonic_time() + kGraceMicroseconds;
+  GMainContext* context = g_main_context_default();
+  while (g_get_monotonic_time() < until) {
+    if (!g_main_context_iteration(context, FALSE)) g_usleep(10'000);
+  }
 }
 
 std::optional<std::string> LinuxShell::setup_main_window() {

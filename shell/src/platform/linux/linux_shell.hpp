@@ -45,6 +45,7 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
   void run_in_page(std::string_view webview_label, const std::string& script) override;
 
  private:
+  static void let_storage_settle();
   int argc_;
   char** argv_;
   app::AppCommandHandler app_commands_;
