@@ -30,12 +30,6 @@ std::string portal_setting(const char* key) {
   return Json::parse(std::string(std::istreambuf_iterator<char>(in), {})).at(key);
 }
 
-// Clicks a new link without a target: only the add-on script opens such a link.
-std::string click_plain_link(const std::string& href) {
-  return "const a = document.createElement('a'); a.href = " + Json(href).dump() +
-         "; a.textContent = 'x'; document.body.appendChild(a); a.click(); a.remove(); return null";
-}
-
 TEST(AddonInShell, ExternalAddressesReachTheOpenerOnceAndThePageStays) {
   TempDir root;
   Display display;
@@ -51,7 +45,8 @@ TEST(AddonInShell, ExternalAddressesReachTheOpenerOnceAndThePageStays) {
   ASSERT_TRUE(wait_opened(1));
   shell.eval("document.querySelector('#kal img').click(); return null");
   ASSERT_TRUE(wait_opened(2));
-  shell.eval(click_plain_link("https://example.org/plain"));
+  // a link without a target: only the add-on script opens it
+  shell.eval(click_link("https://example.org/plain"));
   ASSERT_TRUE(wait_opened(3));
   EXPECT_EQ(shell.eval("return window.open('https://example.org/window')"), nullptr);
   ASSERT_TRUE(wait_opened(4));
@@ -60,7 +55,7 @@ TEST(AddonInShell, ExternalAddressesReachTheOpenerOnceAndThePageStays) {
              "a.addEventListener('click', (e) => e.preventDefault()); document.body.appendChild(a); a.click();"
              "a.remove(); return null");
   // The last one marks the end: nothing else came in between, nothing twice.
-  shell.eval(click_plain_link("https://example.org/end"));
+  shell.eval(click_link("https://example.org/end"));
   ASSERT_TRUE(wait_opened(5));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(opened(), (std::vector<std::string>{brand, portal_setting("website"), "https://example.org/plain",

@@ -18,13 +18,6 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-// Clicks a new link in the page.
-std::string click_link(const std::string& href, const std::string& target) {
-  return "const a = document.createElement('a'); a.href = " + Json(href).dump() + ";" +
-         (target.empty() ? "" : "a.target = " + Json(target).dump() + ";") +
-         "a.textContent = 'x'; document.body.appendChild(a); a.click(); a.remove(); return null";
-}
-
 TEST(ShellOpener, ExternalLinksAndOpenUrlReachTheDefaultHandlerFileLinksDoNot) {
   TempDir root;
   Display display;

@@ -362,4 +362,10 @@ LoopbackServer::~LoopbackServer() {
 
 std::string LoopbackServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
+std::string click_link(const std::string& href, const std::string& target) {
+  return "const a = document.createElement('a'); a.href = " + Json(href).dump() + ";" +
+         (target.empty() ? "" : "a.target = " + Json(target).dump() + ";") +
+         "a.textContent = 'x'; document.body.appendChild(a); a.click(); a.remove(); return null";
+}
+
 }  // namespace ombrel::shell_test

@@ -109,6 +109,9 @@ bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds ti
 // The path of the executable under test.
 std::string shell_executable();
 std::string read_file(const std::string& path);
+
+// A script that clicks a new link in the page (no target when `target` is empty).
+std::string click_link(const std::string& href, const std::string& target = "");
 void write_file(const std::string& path, const std::string& text);
 
 // A loopback HTTP server answering every GET with `page`.
