@@ -128,7 +128,10 @@ function flushWrite() {
   writeOk = ok;
 }
 
-/** Stores the live document at once (now) or 200 ms later; refreshes the read-outs at once. */
+/**
+ * Stores the live document at once (now) or 200 ms later; refreshes the read-outs at once.
+ * After a write at once, tells whether it held.
+ */
 export function save(now) {
   if (saveT !== null) clearTimeout(saveT);
   saveT = null;
@@ -139,6 +142,7 @@ export function save(now) {
     saveT = setTimeout(flushWrite, SAVE_DELAY);
   }
   hooks.status();
+  return writeOk;
 }
 
 /** Writes a pending delayed save at once (the page is being hidden for unloading). */
