@@ -21,13 +21,18 @@ class FrontendFolder : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("ombrel-dist-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
-    write("dist/index.html", "start");
-    write("dist/a/b.txt", "bee");
+    fresh_dist();
     write("outside/secret.txt", "secret");
     write("outside/dir/x.txt", "ex");
   }
   void TearDown() override { fs::remove_all(root_); }
 
+  // The frontend folder of every case: two files, no links.
+  void fresh_dist() {
+    fs::remove_all(root_ / "dist");
+    write("dist/index.html", "start");
+    write("dist/a/b.txt", "bee");
+  }
   void write(const fs::path& rel, const std::string& text) {
     fs::create_directories((root_ / rel).parent_path());
     std::ofstream(root_ / rel, std::ios::binary) << text;
@@ -94,9 +99,7 @@ TEST_F(FrontendFolder, LinksInsideAreKeyedByTheirOwnPath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(root_ / "dist");
-    write("dist/index.html", "start");
-    write("dist/a/b.txt", "bee");
+    fresh_dist();
     c.make();
     EXPECT_EQ(read(root_ / "dist"), c.want);
     EXPECT_NO_THROW(BuiltBundle(read_frontend_folder(root_ / "dist"), 1));
@@ -126,9 +129,7 @@ TEST_F(FrontendFolder, LinksLeadingOutOrBackUpStopTheBuild) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(root_ / "dist");
-    write("dist/index.html", "start");
-    write("dist/a/b.txt", "bee");
+    fresh_dist();
     link(c.at, c.to());
     const std::string message = error(root_ / "dist");
     EXPECT_NE(message.find((root_ / c.at).string()), std::string::npos) << message;
