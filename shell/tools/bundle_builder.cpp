@@ -14,24 +14,72 @@
 namespace ombrel::tools {
 namespace fs = std::filesystem;
 
+namespace {
+
+// Where a link leads: its stored target taken from the link's own folder, with
+// every further link on the way resolved.
+fs::path link_target(const fs::path& link) {
+  const fs::path to = fs::read_symlink(link);
+  return fs::weakly_canonical(to.is_absolute() ? to : link.parent_path() / to);
+}
+
+bool within(const fs::path& root, const fs::path& p) {
+  const fs::path rel = p.lexically_relative(root);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+// Walks a folder by the names of its entries: a key is the entry's own path
+// below the frontend folder, whether or not a link leads there.
+class FolderWalk {
+ public:
+  FolderWalk(const fs::path& dist, std::vector<fs::path>* visited)
+      : root_(fs::canonical(dist)), visited_(visited) {}
+
+  std::vector<SourceFile> run(const fs::path& dist) {
+    if (visited_) visited_->push_back(dist);
+    open_.push_back(root_);
+    folder(dist, "");
+    return std::move(files_);
+  }
+
+ private:
+  void folder(const fs::path& dir, const std::string& prefix) {
+    for (const auto& item : fs::directory_iterator(dir)) {
+      const fs::path& path = item.path();
+      const std::string key = prefix + "/" + path.filename().generic_string();
+      if (item.is_symlink() && !within(root_, link_target(path)))
+        throw std::runtime_error("link leads outside the frontend folder: " + path.string());
+      if (item.is_directory()) {
+        // a link to a folder that is being walked would never end
+        const fs::path real = fs::canonical(path);
+        if (std::find(open_.begin(), open_.end(), real) != open_.end())
+          throw std::runtime_error("link leads back into an enclosing folder: " + path.string());
+        if (visited_) visited_->push_back(path);
+        open_.push_back(real);
+        folder(path, key);
+        open_.pop_back();
+      } else if (item.is_regular_file()) {
+        SourceFile f{key, {}};
+        std::ifstream in(path, std::ios::binary);
+        f.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (!in && !in.eof()) throw std::runtime_error("cannot read " + path.string());
+        if (visited_) visited_->push_back(path);
+        files_.push_back(std::move(f));
+      }
+    }
+  }
+
+  fs::path root_;
+  std::vector<fs::path>* visited_;
+  std::vector<fs::path> open_;  // real paths of the folders from the top down to the one walked
+  std::vector<SourceFile> files_;
+};
+
+}  // namespace
+
 std::vector<SourceFile> read_frontend_folder(const fs::path& dist, std::vector<fs::path>* visited) {
   if (!fs::is_directory(dist)) throw std::runtime_error("frontend folder not found: " + dist.string());
-  std::vector<SourceFile> files;
-  if (visited) visited->push_back(dist);
-  for (const auto& item : fs::recursive_directory_iterator(dist)) {
-    if (item.is_directory()) {
-      if (visited) visited->push_back(item.path());
-      continue;
-    }
-    if (!item.is_regular_file()) continue;
-    SourceFile f;
-    for (const auto& step : fs::relative(item.path(), dist)) f.key += "/" + step.generic_string();
-    std::ifstream in(item.path(), std::ios::binary);
-    f.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) throw std::runtime_error("cannot read " + item.path().string());
-    if (visited) visited->push_back(item.path());
-    files.push_back(std::move(f));
-  }
+  std::vector<SourceFile> files = FolderWalk(dist, visited).run(dist);
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
   return files;
 }

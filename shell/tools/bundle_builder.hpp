@@ -20,9 +20,12 @@ struct SourceFile {
   std::vector<std::uint8_t> bytes;
 };
 
-// Every regular file below `dist`, at any depth, keyed by its relative path
-// with "/" separators and a leading "/", in key order. `visited` (optional)
-// receives every file and folder read, for the build's dependency list.
+// Every regular file below `dist`, at any depth, keyed by its own path there
+// with "/" separators and a leading "/", in key order. A link to a file or
+// folder inside `dist` is keyed (and walked) by the link's own path; a link
+// that leads outside `dist`, or back into a folder that encloses it, throws.
+// `visited` (optional) receives every file and folder read, for the build's
+// dependency list.
 std::vector<SourceFile> read_frontend_folder(const std::filesystem::path& dist,
                                              std::vector<std::filesystem::path>* visited = nullptr);
 

@@ -105,3 +105,22 @@ test('a storage that refuses writes: the change lives on and the user is warned 
   assert.equal(await toastText(page), 'Erledigt ✓', 'told once only');
   assert.equal(await page.locator('#toast button').isVisible(), true, 'the undo stays');
 });
+
+test('an edit whose write fails never reports "Gespeichert"', async () => {
+  const it = item({ title: 'Alt' });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded([it]) });
+  await page.clock.runFor(300); // the start's delayed save is done
+  await page.evaluate(() => {
+    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  const FAILED = 'Speichern nicht möglich – Änderungen gehen beim Schließen verloren.';
+  // the first failing write, then a later one
+  for (const title of ['Neu', 'Neuer']) {
+    await page.click(`.mn[data-edit="${it.id}"]`);
+    await page.fill('#dT', title);
+    await page.click('#dS');
+    assert.equal(await toastText(page), FAILED, title);
+    assert.equal(await page.locator('#toast button').isVisible(), false, 'an edit has no undo');
+    assert.equal(await page.locator('#main .it .mn b').textContent(), title, 'the change lives on');
+  }
+});

@@ -109,6 +109,35 @@ test('stored text that is no document is kept under a second key and the user is
   assert.deepEqual(doc.items, []);
 });
 
+test('local storage that cannot be read: the stored text stays untouched until a deadline changes', async () => {
+  const text = seeded([item({ title: 'Bleibt' })])[KEY];
+  const page = await app.newPage({
+    clock: NOW,
+    paused: true,
+    storage: { [KEY]: text },
+    init: () => {
+      const get = Storage.prototype.getItem;
+      window.readStored = (k) => get.call(localStorage, k);
+      Storage.prototype.getItem = function (k) {
+        if (this === localStorage) throw new DOMException('denied', 'SecurityError');
+        return get.call(this, k);
+      };
+    },
+  });
+  await page.clock.runFor(3400); // the splash has closed; the start's delayed saves are due
+  assert.equal(await page.locator('#splash').isVisible(), false);
+  assert.equal(await toastText(page), 'Gespeicherte Daten sind unlesbar – sie bleiben unverändert, bis du eine Frist änderst.');
+  const kept = () => page.evaluate((k) => window.readStored(k), KEY);
+  assert.equal(await kept(), text);
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+  assert.equal(await kept(), text, 'leaving the page writes nothing either');
+
+  await page.keyboard.press('Control+n');
+  await page.fill('#dT', 'Neu');
+  await page.click('#dS');
+  assert.deepEqual(JSON.parse(await kept()).items.map((x) => x.title), ['Neu'], 'a change of a deadline is stored');
+});
+
 test('a new day while open: the page follows within a minute', async () => {
   const page = await app.newPage({ clock: '2026-12-11T23:59:30', storage: seeded([item({ due: '2026-12-12' })]) });
   assert.equal(await page.title(), 'Ombrel Ruduziraz');

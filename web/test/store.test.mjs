@@ -79,6 +79,32 @@ test('unreadable stored text is kept under a second key, not overwritten by the 
   assert.equal(store.S.settings.warn, 5, 'settings of a record with a broken list are kept');
 });
 
+test('each incident keeps its own copy: an older copy is never overwritten', async () => {
+  // a first incident kept its copy under the base key, a second under the next free one
+  mem = memoryStorage({ [KEY]: '{third', [KEY_UNREADABLE]: '{first', [`${KEY_UNREADABLE}-2`]: '{second' });
+  useStorage(() => mem);
+  await load();
+  assert.deepEqual(events, ['damaged:json:true']);
+  assert.equal(mem.getItem(KEY_UNREADABLE), '{first');
+  assert.equal(mem.getItem(`${KEY_UNREADABLE}-2`), '{second');
+  assert.equal(mem.getItem(`${KEY_UNREADABLE}-3`), '{third');
+
+  // a copy key that cannot be read counts as taken
+  events = [];
+  resetStore();
+  mem = memoryStorage({ [KEY]: 'null' });
+  const getItem = mem.getItem;
+  mem.getItem = (k) => {
+    if (k === KEY_UNREADABLE) throw new Error('denied');
+    return getItem(k);
+  };
+  useStorage(() => mem);
+  await load();
+  assert.deepEqual(events, ['damaged:record:true']);
+  assert.deepEqual(mem.writes, [`${KEY_UNREADABLE}-2`]);
+  assert.equal(getItem(`${KEY_UNREADABLE}-2`), 'null');
+});
+
 test('when no copy can be made, the unreadable text stays until a deadline changes', async () => {
   mem = memoryStorage({ [KEY]: '{broken' });
   const setItem = mem.setItem.bind(mem);
@@ -148,13 +174,32 @@ test('a failed write is told once, and again after a later success and failure',
   assert.equal(events.filter((e) => e === 'failed').length, 2);
 });
 
-test('storage that cannot be read at all gives the defaults silently', async () => {
+test('storage that cannot be read: the defaults, and nothing stored is overwritten until a deadline changes', async () => {
+  // reading throws, writing works: the stored text may be whole and must survive the start
+  mem = memoryStorage({ [KEY]: '{"items":[{"id":"a"}]}' });
+  mem.getItem = () => {
+    throw new Error('SecurityError');
+  };
+  useStorage(() => mem);
+  await load();
+  assert.deepEqual(store.S, DEF());
+  assert.deepEqual(events, ['damaged:read:false']);
+  save(false);
+  tick(500);
+  flush();
+  assert.deepEqual(mem.writes, [], 'neither the document nor a copy is written');
+  save(true);
+  assert.deepEqual(mem.writes, [KEY], 'a change of a deadline is stored');
+
+  // neither reading nor writing works
+  events = [];
+  resetStore();
   useStorage(() => {
     throw new Error('SecurityError');
   });
   await load();
   assert.deepEqual(store.S, DEF());
-  assert.deepEqual(events, []);
+  assert.deepEqual(events, ['damaged:read:false']);
   save(true); // and writing fails quietly but for the one warning
-  assert.deepEqual(events, ['failed', 'status']);
+  assert.deepEqual(events, ['damaged:read:false', 'failed', 'status']);
 });

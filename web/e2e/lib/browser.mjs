@@ -20,13 +20,14 @@ export function launchBrowser() {
 /**
  * Starts a browser and a loopback server for the frontend folder.
  * Returns { browser, server, newPage(options) } and a close() for after().
- * newPage takes { clock: Date|string|number, paused, storage: {key: text}, viewport }
+ * newPage takes { clock: Date|string|number, paused, storage: {key: text}, init, viewport }
  * and opens the deadline page with that clock and local storage in a fresh context;
+ * init is a function run in every document after the storage is seeded;
  * with paused, the clock stands still until the test moves it (page.clock.runFor).
  */
 export async function openApp() {
   const [browser, server] = await Promise.all([launchBrowser(), serveFolder(DIST)]);
-  async function newPage({ clock, paused, storage, viewport, path = PAGE } = {}) {
+  async function newPage({ clock, paused, storage, init, viewport, path = PAGE } = {}) {
     const context = await browser.newContext({ viewport: viewport || { width: 1440, height: 900 }, acceptDownloads: true });
     const page = await context.newPage();
     const errors = [];
@@ -45,6 +46,7 @@ export async function openApp() {
         }
       }, storage);
     }
+    if (init) await context.addInitScript(init);
     await page.goto(server.url + path);
     page.errors = errors;
     return page;

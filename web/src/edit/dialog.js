@@ -8,7 +8,7 @@ import { clients } from '../model/clients.js';
 import { dialog } from '../frame/dialog.js';
 import { $, $$ } from '../frame/dom.js';
 import { I } from '../frame/icons.js';
-import { toast } from '../frame/toast.js';
+import { toast, WRITE_FAILED } from '../frame/toast.js';
 import { render } from '../frame/view.js';
 import { delItem } from './actions.js';
 
@@ -96,10 +96,11 @@ export function itemDialog(it, day) {
       } else {
         addItem(S, f);
       }
-      save(true);
+      const stored = save(true);
       close();
       render();
-      toast(id !== null ? 'Gespeichert' : createdText(due));
+      // an edit whose write failed must not claim it was saved
+      toast(id === null ? createdText(due) : stored ? 'Gespeichert' : WRITE_FAILED);
     };
     q('#dS').onclick = submit;
     q('#dT').addEventListener('keydown', (e) => {

@@ -6,7 +6,7 @@ import { S, load, save, flush, setHooks } from '../model/store.js';
 import { today } from '../model/dates.js';
 import { $, $$ } from './dom.js';
 import { anyDialog } from './dialog.js';
-import { toast, warn } from './toast.js';
+import { toast, warn, WRITE_FAILED } from './toast.js';
 import { updStatus } from './status.js';
 import { go, render } from './view.js';
 import { PAGES } from '../pages/index.js';
@@ -19,7 +19,6 @@ const DAMAGE_TEXT = {
   entries: 'Unlesbare Einträge übersprungen – eine Kopie ist aufbewahrt.',
   held: 'Gespeicherte Daten sind unlesbar – sie bleiben unverändert, bis du eine Frist änderst.',
 };
-const WRITE_FAILED = 'Speichern nicht möglich – Änderungen gehen beim Schließen verloren.';
 
 let dayNow = today();
 let notice = null; // a message about unreadable stored data, shown once the page is up

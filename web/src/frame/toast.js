@@ -1,6 +1,9 @@
 // The toast at the bottom: a short message, optionally with an undo button.
 import { $ } from './dom.js';
 
+/** Told when the document could not be stored. */
+export const WRITE_FAILED = 'Speichern nicht möglich – Änderungen gehen beim Schließen verloren.';
+
 let toastT = null;
 let warning = null;
 
@@ -8,7 +11,7 @@ export function toast(msg, undo) {
   const el = $('#toast');
   const btn = $('button', el);
   // a warning raised while this action ran rides along, so the action's undo stays reachable
-  $('span', el).textContent = warning ? `${msg} · ${warning}` : msg;
+  $('span', el).textContent = warning && warning !== msg ? `${msg} · ${warning}` : msg;
   warning = null;
   btn.hidden = !undo;
   el.classList.toggle('act', !!undo);

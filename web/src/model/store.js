@@ -54,16 +54,23 @@ export function useStorage(get) {
 }
 
 const hooks = { status() {}, writeFailed() {}, damaged() {} };
-/** status: after every save; writeFailed: first failed write after a good one; damaged(reason, kept). */
+/**
+ * status: after every save; writeFailed: first failed write after a good one;
+ * damaged(reason, kept): the stored text could not be read ("read") or not be read whole,
+ * and a copy of it was kept or not.
+ */
 export function setHooks(h) {
   Object.assign(hooks, h);
 }
+
+// What read gives when the storage refuses to be read (null means nothing stored).
+const UNREADABLE = Symbol('unreadable');
 
 function read(key) {
   try {
     return storage().getItem(key);
   } catch {
-    return null;
+    return UNREADABLE;
   }
 }
 
@@ -82,13 +89,32 @@ let writeOk = true;
 // overwrites it until the user changes a deadline (an immediate save).
 let guard = false;
 
+// Copies of earlier incidents stay: each new one goes to the first free key of
+// "ombrel-deadlines-unlesbar", "ombrel-deadlines-unlesbar-2", "-3", …
+// A key that cannot be read counts as taken.
+const MAX_COPIES = 1000;
+function keepCopy(text) {
+  for (let n = 1; n <= MAX_COPIES; n++) {
+    const key = n === 1 ? KEY_UNREADABLE : `${KEY_UNREADABLE}-${n}`;
+    if (read(key) === null) return write(key, text);
+  }
+  return false;
+}
+
 /** Reads the document once at start and makes it the live one. */
 export async function load() {
   const text = read(KEY);
+  if (text === UNREADABLE) {
+    // whatever is stored may be whole: it stays until the user changes a deadline
+    S = DEF();
+    guard = true;
+    hooks.damaged('read', false);
+    return;
+  }
   const { doc, damage } = parseStored(text);
   S = doc;
   if (damage) {
-    const kept = write(KEY_UNREADABLE, text);
+    const kept = keepCopy(text);
     guard = !kept;
     hooks.damaged(damage, kept);
   }
@@ -102,7 +128,10 @@ function flushWrite() {
   writeOk = ok;
 }
 
-/** Stores the live document at once (now) or 200 ms later; refreshes the read-outs at once. */
+/**
+ * Stores the live document at once (now) or 200 ms later; refreshes the read-outs at once.
+ * After a write at once, tells whether it held.
+ */
 export function save(now) {
   if (saveT !== null) clearTimeout(saveT);
   saveT = null;
@@ -113,6 +142,7 @@ export function save(now) {
     saveT = setTimeout(flushWrite, SAVE_DELAY);
   }
   hooks.status();
+  return writeOk;
 }
 
 /** Writes a pending delayed save at once (the page is being hidden for unloading). */
