@@ -100,8 +100,9 @@ test('no red deadline: badge hidden, plain title, no pulse', async () => {
 });
 
 test('stored text that is no document is kept under a second key and the user is told', async () => {
-  const page = await app.newPage({ clock: NOW, storage: { [KEY]: '{"items": [oops' } });
-  await page.waitForSelector('#splash', { state: 'hidden', timeout: 15000 });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: { [KEY]: '{"items": [oops' } });
+  await page.clock.runFor(3400); // the splash closes by itself and is gone half a second later
+  await page.waitForSelector('#splash', { state: 'hidden' });
   assert.match(await toastText(page), /unlesbar – eine Kopie ist aufbewahrt/);
   const kept = await page.evaluate(() => localStorage.getItem('ombrel-deadlines-unlesbar'));
   assert.equal(kept, '{"items": [oops');

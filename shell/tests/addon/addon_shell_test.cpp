@@ -92,7 +92,9 @@ TEST(AddonInShell, TheDeadlinePageKeepsItsLookApartFromTheBackground) {
   // Every computed style and box of the page with the add-on's style element
   // and the body's inline style (the window frame pass) on, then off.
   const Json diffs = shell.eval(R"JS(
-    await new Promise((ok) => setTimeout(ok, 3500)); // past the welcome splash and the styling timers
+    // past the styling step's timers (set at the page's start, due within 2.5 s) and the welcome splash
+    await new Promise((ok) => setTimeout(ok, 2500));
+    while (!document.querySelector('#splash').hidden) await new Promise((ok) => setTimeout(ok, 50));
     const sheets = [...document.querySelectorAll('style')].filter((s) => s.textContent.includes('.ka-wa'));
     if (sheets.length !== 1) return 'add-on style elements: ' + sheets.length;
     const snap = () => [document.documentElement, ...document.querySelectorAll('body, body *')].map((el) => {
