@@ -111,7 +111,8 @@ test('stored text that is no document is kept under a second key and the user is
 });
 
 test('a new day while open: the page follows within a minute', async () => {
-  const page = await app.newPage({ clock: '2026-12-11T23:59:30', storage: seeded([item({ due: '2026-12-12' })]) });
+  // a clock that stands still: the new day comes when the test says, not while the page loads
+  const page = await app.newPage({ clock: '2026-12-11T23:59:30', paused: true, storage: seeded([item({ due: '2026-12-12' })]) });
   assert.equal(await page.title(), 'Ombrel Ruduziraz');
   await page.clock.runFor(61000);
   assert.equal(await page.title(), '(1) Ombrel Ruduziraz');
