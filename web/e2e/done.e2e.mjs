@@ -89,7 +89,8 @@ test('saving an edit of a deadline that is gone meanwhile says so and stores not
 });
 
 test('a storage that refuses writes: the change lives on and the user is warned once', async () => {
-  const page = await app.newPage({ clock: NOW, storage: seeded([]) });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded([]) });
+  await page.clock.runFor(200);
   await waitStored(page, (d) => d.settings.view === 'heute'); // the start's delayed save is done
   await page.evaluate(() => {
     Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };

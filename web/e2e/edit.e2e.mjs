@@ -60,6 +60,7 @@ test('report of a new deadline by its due day; Enter in the title saves, elsewhe
     ['2026-12-14', 'Angelegt · Mo, 14.12.'],
   ]) {
     await page.keyboard.press('Control+n');
+    await page.waitForSelector('#dT:focus'); // the dialog's own focus step is done: it moves focus no more
     await page.fill('#dT', 'x');
     await page.fill('#dD', due);
     await page.locator('#dK').press('Enter');
@@ -115,6 +116,7 @@ test('user text with markup is shown as text in rows, dialog and toast, also aft
   let alerted = false;
   page.on('dialog', async (d) => { alerted = true; await d.dismiss(); });
   await page.click('#add');
+  await page.waitForSelector('#dT:focus');
   await page.fill('#dT', EVIL);
   await page.fill('#dK', `"${EVIL}'`);
   await page.fill('#dN', EVIL);

@@ -38,6 +38,8 @@ async function loopsPerFrame(page, n = 20) {
 test('applyMagic twice gives one canvas and one frame loop, placed around the button', async () => {
   const page = await openFixture(browser, server, BODY, { effects: true, init: countFrames });
   await page.evaluate(() => { window.fx.applyMagic(); window.fx.applyMagic(); window.fx.magic(document.getElementById('b1')); });
+  // the canvas is measured with the next layout: two frames on, that has happened
+  await loopsPerFrame(page, 2);
   const setup = await page.evaluate(() => {
     const b = document.getElementById('b1');
     const c = b.querySelector('canvas.magic');

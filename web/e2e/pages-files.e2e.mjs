@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import ICAL from 'ical.js';
 import { openApp } from './lib/browser.mjs';
 import { NOW, item, seeded, stored, toastText } from './lib/pages-helpers.mjs';
+import { until } from './lib/wait.mjs';
 
 let app;
 let dir;
@@ -33,6 +34,9 @@ async function choose(page, name, text) {
 
 const confirmText = (page) => page.locator('.ov .bd .muted').textContent();
 
+// A chosen file is read in the background: its confirmation comes a moment later.
+const confirmations = (page) => page.locator('.ov').count();
+
 test('a backup is downloaded and loaded back after a confirmation with every field equal', async () => {
   const items = [
     item(2, { title: 'Rohschnitt „Final“ <1>', kunde: 'Bäckerei Ölmann', art: 'Feedback', time: '09:30', note: 'Zeile 1\nZeile 2', repeat: 'week', extra: { a: [1, null] } }),
@@ -40,8 +44,10 @@ test('a backup is downloaded and loaded back after a confirmation with every fie
     item(20, { repeat: 'month', spawned: false }),
   ];
   const settings = { warn: 5, brief: false, briefDay: '2026-12-10', view: 'einstellungen', welcomed: true, mine: 'bleibt' };
-  const page = await app.newPage({ clock: NOW, storage: seeded(items, settings) });
+  // a clock that stands still: the toasts stay up however long the download takes
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded(items, settings) });
   await page.waitForSelector('#main #bExp');
+  await page.clock.runFor(200); // the start's delayed save stores the document in the page's own form
   const before = await stored(page);
   const file = await download(page, '#bExp');
   assert.equal(file.name, 'Ombrel Ruduziraz Sicherung 2026-12-11.json');
@@ -71,15 +77,18 @@ test('a backup is downloaded and loaded back after a confirmation with every fie
   await choose(page, 'sicherung.json', '{"items":[]}');
   assert.equal(await confirmText(page), '0 Fristen ersetzen die aktuellen Daten.');
   await page.click('.ov [data-x]');
+  assert.equal(await confirmations(page), 0);
   assert.equal((await stored(page)).items.length, 3);
   await choose(page, 'sicherung.json', '{"items":[]}');
-  assert.equal(await page.locator('.ov').count(), 1);
+  await until(() => confirmations(page), 1, 'the same file asks again');
+  assert.equal(await confirmText(page), '0 Fristen ersetzen die aktuellen Daten.');
   await page.keyboard.press('Escape');
   assert.deepEqual(page.errors, []);
 });
 
 test('files that are no backup, or cannot be read, are told in one toast and change nothing', async () => {
-  const page = await app.newPage({ clock: NOW, storage: seeded([item(1)], { view: 'einstellungen' }) });
+  // a clock that stands still: a toast stays up until the test takes it down
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded([item(1)], { view: 'einstellungen' }) });
   await page.waitForSelector('#main #bImp');
   const NOT = 'Das ist keine Ombrel-Ruduziraz-Sicherung.';
   for (const text of ['kein json', '[{"items":[]}]', '{"items":{"a":1}}', 'null']) {
@@ -140,21 +149,23 @@ test('the calendar file of the open deadlines is downloaded and reads back in a 
   assert.match(file.text, /^DTSTAMP:20261211T09\d{4}Z\r$/m);
 
   // nothing open: no file, a toast
-  const none = await app.newPage({ clock: NOW, storage: seeded([item(1, { done: true })], { view: 'einstellungen' }) });
+  const none = await app.newPage({ clock: NOW, paused: true, storage: seeded([item(1, { done: true })], { view: 'einstellungen' }) });
   await none.waitForSelector('#main #bIcs');
-  let downloads = 0;
-  none.on('download', () => downloads++);
+  const downloads = [];
+  none.on('download', (d) => downloads.push(d.suggestedFilename()));
   await none.click('#bIcs');
   assert.equal(await toastText(none), 'Keine offenen Fristen zum Exportieren.');
-  await none.waitForTimeout(300);
-  assert.equal(downloads, 0);
+  // a download that does come (the backup) arrives after any the first click started
+  await download(none, '#bExp');
+  assert.deepEqual(downloads, ['Ombrel Ruduziraz Sicherung 2026-12-11.json']);
   assert.deepEqual([...page.errors, ...none.errors], []);
 });
 
 test('clean-up asks first, then removes the done deadlines due more than 30 days ago', async () => {
   const old = item('2026-11-10', { title: 'Alt', done: true });
   const items = [item('2026-11-11', { done: true }), old, item('2026-10-01'), item('2026-09-01', { title: 'Heute erledigt', done: true, doneAt: Date.parse(NOW) })];
-  const page = await app.newPage({ clock: NOW, storage: seeded(items, { view: 'einstellungen' }) });
+  // a clock that stands still: each toast stays up until the next one replaces it
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded(items, { view: 'einstellungen' }) });
   await page.waitForSelector('#main #bClean');
   await page.click('#bClean');
   assert.equal(await page.locator('.ov .hd').textContent(), 'Erledigte aufräumen?');
@@ -175,6 +186,7 @@ test('clean-up asks first, then removes the done deadlines due more than 30 days
   await page.click('#wSeg [data-v="2"]');
   assert.equal(await toastText(page), 'Gelb ab 2 Tagen vorher');
   assert.equal(await page.locator('#wSeg .on').textContent(), '2 Tage');
+  await page.clock.runFor(200); // the delayed save
   await page.waitForFunction((k) => JSON.parse(localStorage.getItem(k)).settings.warn === 2, 'ombrel-deadlines');
   const site = page.locator('#main .srow a.btn[data-ext]');
   assert.deepEqual([await site.textContent(), await site.getAttribute('href'), await site.getAttribute('target'), await site.getAttribute('rel')],

@@ -63,7 +63,8 @@ test('status, client filter and search; the caret stays where the user types', a
 
 test('a client filter is dropped once its last deadline is gone; done under "offen" leaves the list', async () => {
   const only = item(5, { title: 'Einzige', kunde: 'Solo GmbH' });
-  const page = await app.newPage({ clock: NOW, storage: seeded([only, item(6, { title: 'Andere' })], { view: 'alle' }) });
+  // a clock that stands still: the undo stays up however slowly the steps run
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded([only, item(6, { title: 'Andere' })], { view: 'alle' }) });
   await page.waitForSelector('#main #kf');
   await page.selectOption('#kf', 'Solo GmbH');
   assert.deepEqual(await titles(page), ['Einzige']);
@@ -82,7 +83,7 @@ test('a client filter is dropped once its last deadline is gone; done under "off
 test('calendar: a click on a day creates a deadline there, a click on an entry edits it, months step across the year end', async () => {
   const busy = '2026-12-16';
   const items = [1, 2, 3, 4, 5].map((i) => item(busy, { title: `Termin ${i}`, time: `0${i}:00`, done: i === 1 }));
-  const page = await app.newPage({ clock: NOW, storage: seeded(items, { view: 'kalender' }) });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded(items, { view: 'kalender' }) });
   await page.waitForSelector('#main .cal');
   assert.equal(await page.locator('.mnav b').textContent(), 'Dezember 2026');
   assert.equal(await page.locator('.cal .dc').count(), 35);

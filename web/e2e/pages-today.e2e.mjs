@@ -3,6 +3,7 @@ import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { openApp } from './lib/browser.mjs';
 import { NOW, item, seeded, stored, toastText } from './lib/pages-helpers.mjs';
+import { pageTimersDone } from './lib/wait.mjs';
 
 let app;
 before(async () => { app = await openApp(); });
@@ -34,18 +35,20 @@ test('the briefing opens once a day by itself, and not again after a reload that
 
   await page.reload();
   await page.waitForSelector('#main .hello');
-  await page.waitForTimeout(700);
+  await pageTimersDone(page, 700); // the start's briefing step has run
   assert.equal(await brief(page).count(), 0, 'already shown today');
   // the page becoming visible again triggers nothing on the same day either
   await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
-  await page.waitForTimeout(100);
+  await pageTimersDone(page, 100);
   assert.equal(await brief(page).count(), 0);
   assert.deepEqual(page.errors, []);
 });
 
 test('ticking a deadline inside the briefing closes it and marks the deadline done', async () => {
   const weekly = item(0, { title: 'Wochenreport', repeat: 'week' });
-  const page = await app.newPage({ clock: NOW, storage: seeded([weekly, item(5), item(1, { title: 'Gelb' })], { brief: true }) });
+  // a clock that stands still: the toast stays up, and the test says when time passes
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded([weekly, item(5), item(1, { title: 'Gelb' })], { brief: true }) });
+  await page.clock.runFor(350);
   await brief(page).waitFor();
   await brief(page).locator(`[data-done="${weekly.id}"]`).click();
   assert.equal(await page.locator('.ov').count(), 0);
@@ -54,7 +57,7 @@ test('ticking a deadline inside the briefing closes it and marks the deadline do
   assert.equal(doc.items[0].done, true);
   assert.equal(doc.items.length, 4);
   assert.equal(await page.locator('#main .sec .ch.r').count(), 0, 'the page beneath follows');
-  await page.waitForTimeout(500);
+  await page.clock.runFor(500);
   assert.equal(await brief(page).count(), 0, 'the briefing does not reopen');
 
   // its title area closes it and opens the edit dialog
@@ -68,7 +71,7 @@ test('ticking a deadline inside the briefing closes it and marks the deadline do
 
 test('briefing switched off: none by itself, "Zeigen" opens it anyway; the switch is stored', async () => {
   const page = await app.newPage({ clock: NOW, storage: seeded([item(5, { done: true })], { brief: false }) });
-  await page.waitForTimeout(700);
+  await pageTimersDone(page, 700); // the start's briefing step and delayed save have run
   assert.equal(await brief(page).count(), 0);
   assert.equal((await stored(page)).settings.briefDay, '');
   await page.click('#nav [data-p="einstellungen"]');
@@ -89,7 +92,8 @@ test('briefing switched off: none by itself, "Zeigen" opens it anyway; the switc
 test('lamp cards scroll to their section or tell that there is none; "Alle N ansehen"', async () => {
   const items = [item(0, { title: 'Heute fällig' })];
   for (let i = 0; i < 12; i++) items.push(item(10 + i));
-  const page = await app.newPage({ clock: NOW, storage: seeded(items), viewport: { width: 1200, height: 420 } });
+  // a clock that stands still: the toast stays up (the smooth scroll is the browser's own)
+  const page = await app.newPage({ clock: NOW, paused: true, storage: seeded(items), viewport: { width: 1200, height: 420 } });
   await page.waitForSelector('#main .hello');
   assert.equal(await page.locator('.ac.y').getAttribute('class'), 'card ac y zero');
   await page.click('.ac.y');
@@ -105,7 +109,7 @@ test('lamp cards scroll to their section or tell that there is none; "Alle N ans
     const sec = [...document.querySelectorAll('#main .sec')].find((s) => s.querySelector('.ch .k').textContent === 'Danach');
     const m = document.querySelector('#main');
     return m.scrollTop > 0 && Math.abs(sec.getBoundingClientRect().top - m.getBoundingClientRect().top) < 40;
-  }, null, { timeout: 10000 }).catch(async () => {
+  }).catch(async () => {
     assert.fail(`the later section at the top of the page area: ${await top('Danach')}`);
   });
   await page.click('.ac.r');

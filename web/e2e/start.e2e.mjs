@@ -100,8 +100,9 @@ test('no red deadline: badge hidden, plain title, no pulse', async () => {
 });
 
 test('stored text that is no document is kept under a second key and the user is told', async () => {
-  const page = await app.newPage({ clock: NOW, storage: { [KEY]: '{"items": [oops' } });
-  await page.waitForSelector('#splash', { state: 'hidden', timeout: 15000 });
+  const page = await app.newPage({ clock: NOW, paused: true, storage: { [KEY]: '{"items": [oops' } });
+  await page.clock.runFor(3400); // the splash closes by itself and is gone half a second later
+  await page.waitForSelector('#splash', { state: 'hidden' });
   assert.match(await toastText(page), /unlesbar – eine Kopie ist aufbewahrt/);
   const kept = await page.evaluate(() => localStorage.getItem('ombrel-deadlines-unlesbar'));
   assert.equal(kept, '{"items": [oops');
@@ -139,7 +140,8 @@ test('local storage that cannot be read: the stored text stays untouched until a
 });
 
 test('a new day while open: the page follows within a minute', async () => {
-  const page = await app.newPage({ clock: '2026-12-11T23:59:30', storage: seeded([item({ due: '2026-12-12' })]) });
+  // a clock that stands still: the new day comes when the test says, not while the page loads
+  const page = await app.newPage({ clock: '2026-12-11T23:59:30', paused: true, storage: seeded([item({ due: '2026-12-12' })]) });
   assert.equal(await page.title(), 'Ombrel Ruduziraz');
   await page.clock.runFor(61000);
   assert.equal(await page.title(), '(1) Ombrel Ruduziraz');

@@ -54,12 +54,15 @@ TEST(AddonInShell, ExternalAddressesReachTheOpenerOnceAndThePageStays) {
   shell.eval("const a = document.createElement('a'); a.href = 'https://example.org/file.json'; a.download = '';"
              "a.addEventListener('click', (e) => e.preventDefault()); document.body.appendChild(a); a.click();"
              "a.remove(); return null");
-  // The last one marks the end: nothing else came in between, nothing twice.
+  // The last ones mark the end: nothing else came in between, and a second mark
+  // opened once the first is in catches anything that came twice.
   shell.eval(click_link("https://example.org/end"));
   ASSERT_TRUE(wait_opened(5));
-  std::this_thread::sleep_for(300ms);
+  shell.eval(click_link("https://example.org/end-again"));
+  ASSERT_TRUE(wait_opened(6));
   EXPECT_EQ(opened(), (std::vector<std::string>{brand, portal_setting("website"), "https://example.org/plain",
-                                                 "https://example.org/window", "https://example.org/end"}));
+                                                 "https://example.org/window", "https://example.org/end",
+                                                 "https://example.org/end-again"}));
   EXPECT_EQ(shell.eval("return location.href"), kDeadlinePage);
   EXPECT_EQ(shell.eval("return window.__ombrelWin"), 1);
 }
@@ -92,7 +95,9 @@ TEST(AddonInShell, TheDeadlinePageKeepsItsLookApartFromTheBackground) {
   // Every computed style and box of the page with the add-on's style element
   // and the body's inline style (the window frame pass) on, then off.
   const Json diffs = shell.eval(R"JS(
-    await new Promise((ok) => setTimeout(ok, 3500)); // past the welcome splash and the styling timers
+    // past the styling step's timers (set at the page's start, due within 2.5 s) and the welcome splash
+    await new Promise((ok) => setTimeout(ok, 2500));
+    while (!document.querySelector('#splash').hidden) await new Promise((ok) => setTimeout(ok, 50));
     const sheets = [...document.querySelectorAll('style')].filter((s) => s.textContent.includes('.ka-wa'));
     if (sheets.length !== 1) return 'add-on style elements: ' + sheets.length;
     const snap = () => [document.documentElement, ...document.querySelectorAll('body, body *')].map((el) => {

@@ -18,7 +18,7 @@ after(async () => { await h?.close(); });
 async function openPage(options) {
   const session = await h.open(PAGE, { storage, ...options });
   await session.page.waitForSelector('#main .page');
-  await session.page.waitForTimeout(800); // past the styling step's second window-frame pass
+  await session.afterTimers(800); // past the styling step's second window-frame pass
   return session;
 }
 
@@ -58,13 +58,13 @@ test('the deadline page keeps its look and layout; only the body background chan
 });
 
 test("the deadline page's brand link and logo open the maker's web site once each", { skip: !built && 'shell/dist is not built' }, async () => {
-  const { page, opens } = await openPage();
+  const { page, opens, settle } = await openPage();
   const before = page.url();
   await page.click('a.brand b');
-  await page.waitForTimeout(150);
+  await settle();
   assert.deepEqual(opens(), [new URL(await page.getAttribute('a.brand', 'href')).href]);
   await page.click('#kal');
-  await page.waitForTimeout(150);
+  await settle();
   assert.deepEqual(opens().slice(1), [SETTINGS.website]);
   assert.equal(page.url(), before);
   assert.equal(page.context().pages().length, 1);

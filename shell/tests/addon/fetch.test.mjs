@@ -137,17 +137,27 @@ test('answers of vl_fetch become responses; refusals reject the request with the
 
 test('outstanding requests settle with their own answers, in any order', async () => {
   const { page, session } = await h.open('/blank.html');
-  session.reply = async (command, args) => {
-    const n = Number(new URL(args.url).searchParams.get('n'));
-    await new Promise((ok) => setTimeout(ok, (3 - n) * 100)); // the last sent is answered first
-    return { ok: true, value: { status: 200, headers: {}, body: b64(Buffer.from(`answer ${n}`)) } };
-  };
-  const texts = await page.evaluate(async () => {
-    const order = [];
+  // all three are held until all three are out, then answered last sent first,
+  // each once the page has taken in the one before
+  const held = new Map();
+  let allOut;
+  const out = new Promise((ok) => { allOut = ok; });
+  session.reply = (command, args) => new Promise((ok) => {
+    held.set(Number(new URL(args.url).searchParams.get('n')), ok);
+    if (held.size === 3) allOut();
+  });
+  const answer = (n) => ({ ok: true, value: { status: 200, headers: {}, body: b64(Buffer.from(`answer ${n}`)) } });
+  const texts = page.evaluate(async () => {
+    const order = (window.__order = []);
     const all = [1, 2, 3].map((n) => fetch(`/api/slow?n=${n}`).then((r) => r.text()).then((t) => { order.push(n); return t; }));
     return { texts: await Promise.all(all), order };
   });
-  assert.deepEqual(texts, { texts: ['answer 1', 'answer 2', 'answer 3'], order: [3, 2, 1] });
+  await out;
+  for (const n of [3, 2, 1]) {
+    held.get(n)(answer(n));
+    await page.waitForFunction((k) => window.__order.includes(k), n);
+  }
+  assert.deepEqual(await texts, { texts: ['answer 1', 'answer 2', 'answer 3'], order: [3, 2, 1] });
 });
 
 test('without an invoke bridge, portal requests fall back to the built-in fetch', async () => {

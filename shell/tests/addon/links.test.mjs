@@ -40,14 +40,12 @@ const brandPage = (head = '') => htmlPage(
      <span id="kal" class="kal"><span class="flip"><img class="face word" src="/logo-word-white.svg" alt="LOGO" height="20"><img class="face mark" src="/logo-mark-white.svg" alt="" height="10"></span></span>
      <b id="name">Ombrel Ruduziraz</b></a></header>`, head);
 
-const settle = (page) => page.waitForTimeout(150);
-
 test('link clicks: external addresses are opened once by the script, everything else is left alone', async () => {
-  const { page, calls, opens } = await h.open('/links.html', { html: linksPage });
+  const { page, calls, opens, settle } = await h.open('/links.html', { html: linksPage });
   for (const [id, , , expected] of LINKS) {
     calls.length = 0;
     await page.click(`#${id} span`);
-    await settle(page);
+    await settle();
     assert.deepEqual(opens(), expected, id);
     const byScript = expected.length > 0 && !id.startsWith('mailto');
     assert.equal(await page.evaluate(() => window.__prevented), byScript, `${id}: default action prevented`);
@@ -56,26 +54,26 @@ test('link clicks: external addresses are opened once by the script, everything 
   for (const key of ['Control', 'Shift']) {
     calls.length = 0;
     await page.click('#ext span', { modifiers: [key] });
-    await settle(page);
+    await settle();
     assert.deepEqual(opens(), ['https://example.org/a?b=1#c'], key);
   }
   assert.deepEqual(page.errors, []);
 });
 
 test('an external link does not navigate the web view and opens no window', async () => {
-  const { page, context, opens } = await h.open('/links.html', { html: linksPage });
+  const { page, context, opens, settle } = await h.open('/links.html', { html: linksPage });
   await page.evaluate(() => { window.__stopNav = false; });
   const before = page.url();
   await page.click('#ext');
   await page.click('#blank');
-  await page.waitForTimeout(400);
+  await settle();
   assert.equal(page.url(), before);
   assert.equal(context.pages().length, 1);
   assert.deepEqual(opens(), ['https://example.org/a?b=1#c', 'https://example.org/blank']);
 });
 
 test('window.open: external addresses go to the opener and give no window, others to the built-in', async () => {
-  const { page, opens } = await h.open('/blank.html');
+  const { page, opens, settle } = await h.open('/blank.html');
   const r = await page.evaluate(() => {
     const results = [
       window.open('https://example.org/w', 'name'),
@@ -87,25 +85,25 @@ test('window.open: external addresses go to the opener and give no window, other
   });
   assert.deepEqual(r.results, [null, true, true, true]);
   assert.deepEqual(r.builtin, [['/own.html', 'n', 'popup'], ['http://sub.localhost/x'], []]);
-  await settle(page);
+  await settle();
   assert.deepEqual(opens(), ['https://example.org/w']);
 });
 
 test("a click on the logo inside a link opens the maker's web site exactly once", async () => {
-  const { page, opens } = await h.open('/brand.html', { html: brandPage() });
+  const { page, opens, settle } = await h.open('/brand.html', { html: brandPage() });
   const before = page.url();
   await page.click('#kal img.word');
-  await settle(page);
+  await settle();
   assert.deepEqual(opens(), [SETTINGS.website]);
   // the rest of the link is an ordinary external link
   await page.click('#name');
-  await settle(page);
+  await settle();
   assert.deepEqual(opens(), [SETTINGS.website, 'https://example.org/brand-link']);
   assert.equal(page.url(), before);
 });
 
 test('a second run of the script in the same document changes nothing', async () => {
-  const { page, opens } = await h.open('/brand.html', { html: brandPage() });
+  const { page, opens, settle } = await h.open('/brand.html', { html: brandPage() });
   const styles = () => page.evaluate(() =>
     [...document.querySelectorAll('style')].filter((s) => s.textContent.includes('@keyframes kaspin')).length);
   await page.evaluate(() => { window.__first = [window.open, window.fetch]; });
@@ -114,7 +112,7 @@ test('a second run of the script in the same document changes nothing', async ()
   assert.equal(await styles(), 1);
   await page.click('#kal');
   await page.click('#name');
-  await settle(page);
+  await settle();
   assert.deepEqual(opens(), [SETTINGS.website, 'https://example.org/brand-link']);
 });
 
@@ -124,8 +122,8 @@ test('a page that opts out keeps its look, yet its external links and portal req
      <p id="t">Webversion: 1.0</p>
      <div id="fr" style="width:700px;border-radius:12px"><div id="row"><i style="display:block;width:12px;height:12px;background:#ff5f57"></i></div></div>`,
     '<script>window.__ombrelCanvasApp = 1</script>');
-  const { page, opens, calls } = await h.open('/canvas.html', { html });
-  await page.waitForTimeout(900); // past the styling step's timers
+  const { page, opens, calls, settle, afterTimers } = await h.open('/canvas.html', { html });
+  await afterTimers(900); // past the styling step's timers
   const look = await page.evaluate(() => ({
     styles: [...document.querySelectorAll('style')].filter((s) => s.textContent.includes('kaspin')).length,
     text: document.getElementById('t').textContent,
@@ -135,7 +133,7 @@ test('a page that opts out keeps its look, yet its external links and portal req
   }));
   assert.deepEqual(look, { styles: 0, text: 'Webversion: 1.0', row: 'block', radius: '12px', kal: 0 });
   await page.click('#w');
-  await settle(page);
+  await settle();
   assert.deepEqual(opens(), ['https://example.org/brand-link']);
   const status = await page.evaluate(async () => (await fetch('/api/ping')).status);
   assert.equal(status, 200);

@@ -228,6 +228,8 @@ test('flip logo: the first word logo at the top gets a flip of its own', async (
   assert.equal(await page.getAttribute('.kal', 'class'), 'kal ka-spin');
 
   const { page: page2 } = await h.open('/logo2.html', { html: htmlPage(word('d', wide, 'height:30px;width:auto')) });
+  // a logo known by its shape only is found once the image has its size, at the latest on a retry
+  await page2.waitForSelector('.kal img.mark', { state: 'attached' });
   assert.deepEqual(await page2.evaluate(() => [...document.querySelectorAll('.kal img')].map((i) => i.getAttribute('src'))),
     [wide, '/assets/logo-mark-white.png']);
 });

@@ -47,13 +47,16 @@ TEST(ShellOpener, ExternalLinksAndOpenUrlReachTheDefaultHandlerFileLinksDoNot) {
                        "headers: {'Content-Type': 'application/json', 'Ombrel-Invoke-Key': 'x'.repeat(20)}});"
                        "return [r.status, r.headers.get('Ombrel-Invoke-Ok')]"),
             Json::array({403, nullptr}));
-  // The last one marks the end: nothing came in between.
+  // The last ones mark the end: nothing came in between, and a second mark
+  // opened once the first is in catches anything that came twice.
   shell.eval(click_link("https://karvellon.example/after", "_blank"));
   ASSERT_TRUE(wait_opened(3));
-  std::this_thread::sleep_for(300ms);
+  shell.eval(click_link("https://karvellon.example/end", "_blank"));
+  ASSERT_TRUE(wait_opened(4));
   EXPECT_EQ(opened(), (std::vector<std::string>{"https://karvellon.example/link",
                                                  "mailto:info@karvellon.example",
-                                                 "https://karvellon.example/after"}));
+                                                 "https://karvellon.example/after",
+                                                 "https://karvellon.example/end"}));
   // The page stayed where it was.
   EXPECT_EQ(shell.eval("return location.href"), "ombrel://localhost/ombrel-deadlines/index.html");
 }

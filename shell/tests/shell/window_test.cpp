@@ -31,7 +31,9 @@ TEST(ShellWindow, OpensTheDeadlinePageInAMaximizedWindowThatKeepsItsTitle) {
 
   // The page's own title never reaches the window.
   shell.eval("document.title = '3 · Fristen'; return null");
-  std::this_thread::sleep_for(300ms);
+  // The web view hears of a title before the answer of a later script: by then
+  // a window that followed the page's title would show it.
+  EXPECT_EQ(shell.eval("return document.title"), "3 · Fristen");
   EXPECT_EQ(shell.request({{"op", "window"}})["title"], "Ombrel Ruduziraz");
   EXPECT_EQ(shell.request({{"op", "window"}})["icon"], Json::array({64, 64}));  // the application icon
 

@@ -11,6 +11,7 @@
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser } from '../../../../web/e2e/lib/browser.mjs';
+import { pageTimersDone } from '../../../../web/e2e/lib/wait.mjs';
 import { serveFolder } from '../../../../web/tools/static-server.mjs';
 import { readSettings, renderAddonScript } from '../../../src/addon/render.mjs';
 
@@ -55,6 +56,9 @@ function fakeShell({ bridge }) {
   });
 }
 
+// a call of the tests' own that marks a point in the page's order of calls; never recorded
+const SETTLE = '__settle';
+
 const defaultReply = (command) =>
   command === 'vl_fetch' ? { ok: true, value: { status: 200, headers: {}, body: '' } } : { ok: true, value: null };
 
@@ -72,15 +76,18 @@ export async function startHarness({ root = FIXTURES } = {}) {
    * clock: install playwright's fake clock before the page loads.
    * storage: local storage entries to put in place before the page loads.
    * addon: false opens the page without the add-on script, for comparison.
-   * Returns { page, calls, opens(), session } where calls lists every invoke
-   * ({ command, args, json }) and session.reply(command, args) may be replaced
-   * to answer with { ok: true, value } or { ok: false, error }.
+   * Returns { page, calls, opens(), settle(), afterTimers(ms), session } where
+   * calls lists every invoke ({ command, args, json }) and session.reply(command,
+   * args) may be replaced to answer with { ok: true, value } or { ok: false, error }.
+   * settle() resolves once every invoke the page made before it is in calls;
+   * afterTimers(ms) once the page's timers due within ms have run.
    */
   async function open(path, { html, bridge = true, clock = false, storage, addon = true } = {}) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const calls = [];
     const session = { reply: defaultReply };
     await context.exposeFunction('__fakeInvoke', async (command, json) => {
+      if (command === SETTLE) return { ok: true, value: null };
       const args = JSON.parse(json);
       calls.push({ command, args, json });
       return session.reply(command, args);
@@ -106,7 +113,10 @@ export async function startHarness({ root = FIXTURES } = {}) {
     page.on('pageerror', (e) => page.errors.push(e));
     await page.goto(origin + path);
     const opens = () => calls.filter((c) => c.command === 'plugin:opener|open_url').map((c) => c.args.url);
-    return { page, context, calls, opens, session };
+    // calls reach node in the order the page made them: one more made now comes after all of them
+    const settle = () => page.evaluate((s) => window.__fakeInvoke(s, '{}'), SETTLE);
+    const afterTimers = (ms) => pageTimersDone(page, ms);
+    return { page, context, calls, opens, settle, afterTimers, session };
   }
 
   return {
