@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "portal/body_sink.hpp"
 #include "portal_test_support.hpp"
 
@@ -107,6 +109,16 @@ TEST(FetchExchange, PageHeadersReplaceDefaultsAndNeverSetHostOrLength) {
   }
 }
 
+TEST(FetchExchange, PageTransferEncodingIsNeverSent) {
+  for (const char* name : {"Transfer-Encoding", "TRANSFER-encoding"}) {
+    const std::string body(3000, 't');
+    const auto echo = echoed(fetch({testing::TestServer::url("/echo"), "POST", body, {{name, "chunked"}}}));
+    EXPECT_TRUE(echoed_values(echo, "transfer-encoding").empty()) << name;
+    EXPECT_EQ(echoed_values(echo, "content-length"), Values{"3000"}) << name;
+    EXPECT_EQ(echo["body"], body) << name;
+  }
+}
+
 TEST(FetchExchange, BodiesAreSentWithTheirLengthAndNothingElse) {
   struct Case { std::string method; std::optional<std::string> body; };
   const Case cases[] = {
@@ -176,10 +188,34 @@ TEST(FetchExchange, FourRedirectsAreFollowedAndAFifthFails) {
 
 TEST(FetchExchange, RedirectTargetsThatCannotBeFollowed) {
   const std::string from = testing::TestServer::url("/redirect/1?status=302&to=");
-  EXPECT_EQ(fetch_error(get("/redirect/1?status=302&to=ftp://portal.karvellon.example/x")),
-            "ftp://portal.karvellon.example/x: Unknown Scheme");
   EXPECT_EQ(fetch_error(get("/redirect/1?status=302&to=https://%5B::1")),
             from + "https://%5B::1: Bad URL: Bad redirection: https://[::1");
+}
+
+TEST(FetchExchange, RedirectsToOtherSchemesAreUnknownSchemes) {
+  for (const std::string to : {"mailto:someone@example.test", "data:text/plain,hi", "javascript:alert(1)",
+                                "ftp://portal.karvellon.example/x"}) {
+    EXPECT_EQ(fetch_error(get("/redirect/1?status=302&to=" + to)), to + ": Unknown Scheme");
+  }
+}
+
+// The status is the one the client library read, whatever the spacing of
+// the status line; the same status decides interim heads and redirects.
+TEST(FetchExchange, StatusAsTheClientReadsIt) {
+  const std::string end = "Content-Length: 2\r\nConnection: close\r\n\r\nok";
+  struct Case { const char* label; std::string reply; int status; };
+  const Case cases[] = {
+      {"two blanks", "HTTP/1.1  200 OK\r\n" + end, 200},
+      {"no reason", "HTTP/1.1 204\r\nConnection: close\r\n\r\n", 204},
+      {"interim head", "HTTP/1.1  103 Early Hints\r\nLink: </a>\r\n\r\nHTTP/1.1 201 Created\r\n" + end, 201},
+      {"redirect", "HTTP/1.1  302 Found\r\nLocation: /status/404\r\n" + end, 404},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = run_fetch_exchange({testing::raw_reply_url(c.reply), "GET", std::nullopt, {}},
+                                            server().options());
+    ASSERT_TRUE(std::holds_alternative<FetchResponse>(outcome)) << c.label << ": " << std::get<std::string>(outcome);
+    EXPECT_EQ(std::get<FetchResponse>(outcome).status, c.status) << c.label;
+  }
 }
 
 TEST(FetchExchange, ResponseHeaderMap) {
@@ -279,6 +315,30 @@ TEST(FetchExchange, BodyReadFailureIsTheReadErrorText) {
   const std::string error = fetch_error(get("/raw/short"));
   EXPECT_FALSE(error.starts_with("https://")) << error;  // not a request failure
   EXPECT_NE(error.find("90 bytes remaining"), std::string::npos) << error;
+}
+
+// A server that stops sending ends the exchange after the idle time; one
+// that keeps sending, however slowly, is read to the end.
+TEST(FetchExchange, IdleServersAreCutSlowOnesAreNot) {
+  ExchangeOptions options = server().options();
+  options.idle_timeout = std::chrono::seconds(1);
+  for (const char* path : {"/raw/silent", "/raw/drip?n=3&gap=600000"}) {
+    const auto outcome = run_fetch_exchange(get(path), options);
+    ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << path;
+    EXPECT_EQ(std::get<std::string>(outcome),
+              testing::TestServer::url(path) + ": Network Error: no byte received for 1 seconds")
+        << path;
+  }
+
+  // Several times the idle time in all, a small part of it between bytes.
+  options.idle_timeout = std::chrono::seconds(2);
+  const std::pair<const char*, std::size_t> slow[] = {{"/raw/drip?n=20&gap=150", 20},
+                                                      {"/raw/drip?n=2&gap=40&head=1", 2}};
+  for (const auto& [path, size] : slow) {
+    const auto outcome = run_fetch_exchange(get(path), options);
+    ASSERT_TRUE(std::holds_alternative<FetchResponse>(outcome)) << path << ": " << std::get<std::string>(outcome);
+    EXPECT_EQ(base64_decode(std::get<FetchResponse>(outcome).body), std::string(size, 'd')) << path;
+  }
 }
 
 TEST(FetchExchange, ReplyWithoutStatusLine) {
