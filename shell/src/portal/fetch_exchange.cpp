@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "portal/base64.hpp"
 #include "portal/body_sink.hpp"
 #include "portal/ca_bundle.hpp"
 #include "portal/http_headers.hpp"
@@ -19,7 +18,6 @@ namespace ombrel::portal {
 namespace {
 
 constexpr int kMaxRedirects = 4;
-constexpr std::size_t kMaxHeaderLines = 100;
 constexpr long kConnectTimeoutSeconds = 30;
 
 struct CurlCleanup {
@@ -166,8 +164,7 @@ struct Attempt {
   bool expect_status_line = true;
   bool status_seen = false;
   long status = 0;  // as curl read it
-  HeaderFields fields;
-  std::size_t lines = 0;
+  HeadLines head;
   bool too_many_lines = false;
   bool head_done = false;
   Next next = Next::Answer;
@@ -178,12 +175,12 @@ struct Attempt {
 // at all, a gzip body is decoded and loses its encoding and length lines.
 bool on_head_end(Attempt& a) {
   a.head_done = true;
-  a.next = next_step(a.status, a.method, first_value(a.fields, "location").has_value(), a.followed);
+  a.next = next_step(a.status, a.method, first_value(a.head.fields, "location").has_value(), a.followed);
   if (a.next != Next::Answer) return false;
-  const auto encoding = first_value(a.fields, "content-encoding");
+  const auto encoding = first_value(a.head.fields, "content-encoding");
   const bool gzip = encoding && (*encoding == "gzip" || *encoding == "x-gzip");
   if (gzip) {
-    std::erase_if(a.fields, [](const HeaderField& f) {
+    std::erase_if(a.head.fields, [](const HeaderField& f) {
       return equals_ignoring_case(f.name, "content-encoding") || equals_ignoring_case(f.name, "content-length");
     });
   }
@@ -195,14 +192,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   auto& a = *static_cast<Attempt*>(user);
   const std::size_t n = size * count;
   a.idle.saw_bytes();
-  std::string_view line(data, n);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  const std::string_view line = without_line_end({data, n});
 
   if (a.expect_status_line) {  // every response, interim ones too, begins anew
     a.expect_status_line = false;
     a.status_seen = true;
-    a.fields.clear();
-    a.lines = 0;
+    a.head = {};
     a.status = 0;
     curl_easy_getinfo(a.handle, CURLINFO_RESPONSE_CODE, &a.status);
     return n;
@@ -215,13 +210,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
     return on_head_end(a) ? n : 0;
   }
-  if (++a.lines > kMaxHeaderLines) {
+  if (!a.head.add(line)) {
     a.too_many_lines = true;
     return 0;
-  }
-  const auto colon = line.find(':');
-  if (colon != std::string_view::npos && colon > 0 && line.front() != ' ' && line.front() != '\t') {
-    a.fields.push_back({std::string(line.substr(0, colon)), std::string(line.substr(colon + 1))});
   }
   return n;
 }
@@ -436,7 +427,7 @@ FetchOutcome run_fetch_exchange(const FetchRequest& request, const ExchangeOptio
       return failure(url, "Too Many Redirects", "reached max redirects (" + std::to_string(kMaxRedirects + 1) + ")");
     }
     if (attempt.next == Next::Follow) {
-      Redirect next = resolve_location(url, *first_value(attempt.fields, "location"));
+      Redirect next = resolve_location(url, *first_value(attempt.head.fields, "location"));
       if (next.error) return *next.error;
       method = redirected_method(attempt.status, method);
       drop_for_redirect(fields);
@@ -451,8 +442,8 @@ FetchOutcome run_fetch_exchange(const FetchRequest& request, const ExchangeOptio
       return std::string(error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code));
     }
     if (!sink.finish()) return *sink.error();
-    return FetchResponse{static_cast<std::uint16_t>(attempt.status), response_header_map(attempt.fields),
-                         base64_encode(sink.take())};
+    return FetchResponse{static_cast<std::uint16_t>(attempt.status), response_header_map(attempt.head.fields),
+                         sink.take()};
   }
 }
 

@@ -28,7 +28,7 @@ struct FetchRequest {
 struct FetchResponse {
   std::uint16_t status = 0;
   HeaderMap headers;  // lower-cased name -> first value
-  std::string body;   // standard Base64
+  std::string body;   // the body's bytes; the answer carries them as standard Base64
 };
 
 // A response, or the error text that rejects the page's call.

@@ -134,6 +134,20 @@ std::optional<std::string_view> first_value(const HeaderFields& fields, std::str
   return std::nullopt;
 }
 
+std::string_view without_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+bool HeadLines::add(std::string_view line) {
+  if (++count > kMaxHeaderLines) return false;
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos && colon > 0 && line.front() != ' ' && line.front() != '\t') {
+    fields.push_back({std::string(line.substr(0, colon)), std::string(line.substr(colon + 1))});
+  }
+  return true;
+}
+
 HeaderMap response_header_map(const HeaderFields& fields) {
   HeaderMap map;
   std::unordered_set<std::string> seen;

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "portal/body_sink.hpp"
+#include "portal/fetch_response_json.hpp"
 #include "portal_test_support.hpp"
 
 namespace ombrel::portal {
@@ -33,7 +34,7 @@ TEST(FetchExchange, ErrorStatusesAreAnswersWithTheirBodies) {
   for (int status : {200, 201, 404, 500}) {
     const FetchResponse response = fetch(get("/status/" + std::to_string(status)));
     EXPECT_EQ(response.status, status);
-    EXPECT_EQ(base64_decode(response.body), "status " + std::to_string(status));
+    EXPECT_EQ(response.body, "status " + std::to_string(status));
     EXPECT_EQ(response.headers.at("content-length"), "10");
   }
   const FetchResponse empty = fetch(get("/empty"));
@@ -41,17 +42,22 @@ TEST(FetchExchange, ErrorStatusesAreAnswersWithTheirBodies) {
   EXPECT_EQ(empty.body, "");
 }
 
-TEST(FetchExchange, BodyIsStandardBase64) {
+TEST(FetchExchange, BodyIsStandardBase64InTheAnswer) {
   const FetchResponse response = fetch(get("/bytes/1000"));
-  EXPECT_EQ(response.body.substr(0, 8), "AAECAwQF");  // bytes 0..5
-  EXPECT_EQ(base64_decode(response.body), pattern(1000));
+  EXPECT_EQ(response.body, pattern(1000));
+  const std::string answer = fetch_response_json(response);
+  const std::string body = nlohmann::json::parse(answer)["body"].get<std::string>();
+  EXPECT_EQ(body.substr(0, 8), "AAECAwQF");  // bytes 0..5
+  EXPECT_EQ(body.size(), 1336u);            // 1000 bytes: 333 groups and one padded
+  EXPECT_TRUE(body.ends_with("=="));
+  EXPECT_EQ(base64_decode(body), pattern(1000));
 }
 
 TEST(FetchExchange, BodyIsCutSilentlyAtSixtyFourMebibytes) {
   for (std::size_t size : {kBodyLimit, kBodyLimit + 1}) {
     const FetchResponse response = fetch(get("/bytes/" + std::to_string(size)));
     EXPECT_EQ(response.status, 200);
-    const std::string body = base64_decode(response.body);
+    const std::string& body = response.body;
     ASSERT_EQ(body.size(), kBodyLimit) << size;
     EXPECT_TRUE(body == pattern(kBodyLimit)) << size;
   }
@@ -60,7 +66,7 @@ TEST(FetchExchange, BodyIsCutSilentlyAtSixtyFourMebibytes) {
 TEST(FetchExchange, GzipBodiesAreDecodedAndLoseEncodingAndLength) {
   for (const char* route : {"/gzip/", "/xgzip/"}) {
     const FetchResponse response = fetch(get(route + std::string("5000")));
-    EXPECT_EQ(base64_decode(response.body), pattern(5000)) << route;
+    EXPECT_EQ(response.body, pattern(5000)) << route;
     EXPECT_FALSE(response.headers.contains("content-encoding")) << route;
     EXPECT_FALSE(response.headers.contains("content-length")) << route;
     EXPECT_EQ(response.headers.at("x-kept"), "yes");
@@ -69,7 +75,7 @@ TEST(FetchExchange, GzipBodiesAreDecodedAndLoseEncodingAndLength) {
 
 TEST(FetchExchange, GzipBodyExpandingPastTheLimitIsCutThere) {
   const FetchResponse response = fetch(get("/gzip/" + std::to_string(kBodyLimit + 3 * 1024 * 1024)));
-  const std::string body = base64_decode(response.body);
+  const std::string& body = response.body;
   ASSERT_EQ(body.size(), kBodyLimit);
   EXPECT_TRUE(body == pattern(kBodyLimit));
 }
@@ -225,12 +231,12 @@ TEST(FetchExchange, ResponseHeaderMap) {
   EXPECT_EQ(response.headers.at("set-cookie"), "a=1");
   EXPECT_EQ(response.headers.at("x-plain"), "padded value");
   EXPECT_EQ(response.headers.at("mixed-case"), "Value");
-  EXPECT_EQ(base64_decode(response.body), "ok");
+  EXPECT_EQ(response.body, "ok");
 }
 
 TEST(FetchExchange, ChunkedBodyTrailersStayOutOfTheHeaders) {
   const FetchResponse response = fetch(get("/raw/trailer"));
-  EXPECT_EQ(base64_decode(response.body), "ok");
+  EXPECT_EQ(response.body, "ok");
   EXPECT_EQ(response.headers.at("trailer"), "X-Late");
   EXPECT_FALSE(response.headers.contains("x-late"));
 }
@@ -242,7 +248,7 @@ TEST(FetchExchange, AtMostOneHundredResponseHeaderLines) {
 }
 
 TEST(FetchExchange, BadInputFailsBeforeAnythingIsSent) {
-  const auto count = [] { return base64_decode(fetch(get("/count")).body); };
+  const auto count = [] { return fetch(get("/count")).body; };
   const std::string before = count();
   const std::string url = testing::TestServer::url("/echo");
   struct Case { FetchRequest request; std::string error; };
@@ -337,7 +343,7 @@ TEST(FetchExchange, IdleServersAreCutSlowOnesAreNot) {
   for (const auto& [path, size] : slow) {
     const auto outcome = run_fetch_exchange(get(path), options);
     ASSERT_TRUE(std::holds_alternative<FetchResponse>(outcome)) << path << ": " << std::get<std::string>(outcome);
-    EXPECT_EQ(base64_decode(std::get<FetchResponse>(outcome).body), std::string(size, 'd')) << path;
+    EXPECT_EQ(std::get<FetchResponse>(outcome).body, std::string(size, 'd')) << path;
   }
 }
 

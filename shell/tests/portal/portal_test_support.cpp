@@ -69,7 +69,7 @@ std::string raw_reply_url(const std::string& bytes) {
 }
 
 nlohmann::json echoed(const FetchResponse& response) {
-  return nlohmann::json::parse(base64_decode(response.body), nullptr, false);
+  return nlohmann::json::parse(response.body, nullptr, false);
 }
 
 std::vector<std::string> echoed_values(const nlohmann::json& echo, const std::string& name) {
