@@ -336,9 +336,10 @@ TEST(FetchExchange, IdleServersAreCutSlowOnesAreNot) {
         << path;
   }
 
-  // Several times the idle time in all, a small part of it between bytes.
-  options.idle_timeout = std::chrono::seconds(2);
-  const std::pair<const char*, std::size_t> slow[] = {{"/raw/drip?n=20&gap=150", 20},
+  // Longer than the idle time in all (the head's long line alone, too), a
+  // small part of it between bytes.
+  options.idle_timeout = std::chrono::seconds(3);
+  const std::pair<const char*, std::size_t> slow[] = {{"/raw/drip?n=25&gap=150", 25},
                                                       {"/raw/drip?n=2&gap=40&head=1", 2}};
   for (const auto& [path, size] : slow) {
     const auto outcome = run_fetch_exchange(get(path), options);

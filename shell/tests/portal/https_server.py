@@ -152,7 +152,7 @@ class Handler(BaseHTTPRequestHandler):
             n, gap = int(query["n"][0]), int(query["gap"][0]) / 1000
             head = b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % n
             if "head" in query:  # the head, too, one byte at a time, with a long line
-                head = head.replace(b"\r\n", b"\r\nX-Slow: " + b"s" * 60 + b"\r\n", 1)
+                head = head.replace(b"\r\n", b"\r\nX-Slow: " + b"s" * 100 + b"\r\n", 1)
                 for i in range(len(head)):
                     time.sleep(gap)
                     self.raw(head[i:i + 1])
