@@ -6,21 +6,28 @@
 
 namespace ombrel::portal {
 
-std::string base64_encode(std::string_view bytes) {
+void base64_append(std::string& out, std::string_view bytes) {
+  const std::size_t start = out.size();
   // One byte more for the terminating NUL that EVP_EncodeBlock writes.
-  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  out.resize(start + base64_length(bytes.size()) + 1);
   // EVP_EncodeBlock counts in int: go in slices of whole 3-byte groups.
   constexpr std::size_t kSlice = 3 * (std::size_t{1} << 24);
   std::size_t in = 0;
-  std::size_t out = 0;
+  std::size_t at = start;
   while (in < bytes.size()) {
     const std::size_t n = std::min(kSlice, bytes.size() - in);
-    out += static_cast<std::size_t>(
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + out),
+    at += static_cast<std::size_t>(
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at),
                         reinterpret_cast<const unsigned char*>(bytes.data() + in), static_cast<int>(n)));
     in += n;
   }
-  text.resize(out);
+  out.resize(at);
+}
+
+std::string base64_encode(std::string_view bytes) {
+  std::string text;
+  text.reserve(base64_length(bytes.size()) + 1);
+  base64_append(text, bytes);
   return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,5 +8,12 @@ namespace ombrel::portal {
 
 // Standard Base64 (RFC 4648 alphabet) with "=" padding, no line breaks.
 std::string base64_encode(std::string_view bytes);
+
+// The same text, written onto the end of `out` (reserve room first to keep
+// one large text in one piece of memory).
+void base64_append(std::string& out, std::string_view bytes);
+
+// How long the text of `bytes` bytes is.
+constexpr std::size_t base64_length(std::size_t bytes) { return 4 * ((bytes + 2) / 3); }
 
 }  // namespace ombrel::portal

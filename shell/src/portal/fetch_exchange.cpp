@@ -3,13 +3,12 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
-#include <charconv>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "portal/base64.hpp"
 #include "portal/body_sink.hpp"
 #include "portal/ca_bundle.hpp"
 #include "portal/http_headers.hpp"
@@ -19,7 +18,6 @@ namespace ombrel::portal {
 namespace {
 
 constexpr int kMaxRedirects = 4;
-constexpr std::size_t kMaxHeaderLines = 100;
 constexpr long kConnectTimeoutSeconds = 30;
 
 struct CurlCleanup {
@@ -124,41 +122,65 @@ std::string redirected_method(long status, const std::string& method) {
   return method;
 }
 
+// When the last byte came in; a server that sends nothing for the idle time
+// ends the exchange, one that keeps sending is never cut.
+class IdleWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit IdleWatch(std::chrono::seconds limit) : limit_(limit), last_(Clock::now()) {}
+
+  void saw_bytes() { last_ = Clock::now(); }
+  // Progress counts as bytes too: an upload the server is still taking.
+  void saw_progress(curl_off_t received, curl_off_t sent) {
+    if (received != received_ || sent != sent_) saw_bytes();
+    received_ = received;
+    sent_ = sent;
+  }
+  bool expire() {
+    expired_ = expired_ || Clock::now() - last_ >= limit_;
+    return expired_;
+  }
+  bool expired() const { return expired_; }
+  std::string text() const { return "no byte received for " + std::to_string(limit_.count()) + " seconds"; }
+
+ private:
+  std::chrono::seconds limit_;
+  Clock::time_point last_;
+  curl_off_t received_ = 0;
+  curl_off_t sent_ = 0;
+  bool expired_ = false;
+};
+
 // One request and its response, as curl hands them over.
 struct Attempt {
-  Attempt(const std::string& method, int followed) : method(method), followed(followed) {}
+  Attempt(const std::string& method, int followed, const ExchangeOptions& options)
+      : method(method), followed(followed), options(options), idle(options.idle_timeout) {}
 
   const std::string& method;
   int followed;
+  const ExchangeOptions& options;
+  IdleWatch idle;
+  CURL* handle = nullptr;
   bool expect_status_line = true;
-  long status = 0;
-  HeaderFields fields;
-  std::size_t lines = 0;
+  bool status_seen = false;
+  long status = 0;  // as curl read it
+  HeadLines head;
   bool too_many_lines = false;
   bool head_done = false;
   Next next = Next::Answer;
   std::optional<BodySink> body;
 };
 
-long parse_status(std::string_view line) {
-  const auto space = line.find(' ');
-  if (space == std::string_view::npos) return 0;
-  long status = 0;
-  const std::string_view code = line.substr(space + 1, 3);
-  std::from_chars(code.data(), code.data() + code.size(), status);
-  return status;
-}
-
 // The final head decides how the body is read: a redirect's body is not read
 // at all, a gzip body is decoded and loses its encoding and length lines.
 bool on_head_end(Attempt& a) {
   a.head_done = true;
-  a.next = next_step(a.status, a.method, first_value(a.fields, "location").has_value(), a.followed);
+  a.next = next_step(a.status, a.method, first_value(a.head.fields, "location").has_value(), a.followed);
   if (a.next != Next::Answer) return false;
-  const auto encoding = first_value(a.fields, "content-encoding");
+  const auto encoding = first_value(a.head.fields, "content-encoding");
   const bool gzip = encoding && (*encoding == "gzip" || *encoding == "x-gzip");
   if (gzip) {
-    std::erase_if(a.fields, [](const HeaderField& f) {
+    std::erase_if(a.head.fields, [](const HeaderField& f) {
       return equals_ignoring_case(f.name, "content-encoding") || equals_ignoring_case(f.name, "content-length");
     });
   }
@@ -169,14 +191,15 @@ bool on_head_end(Attempt& a) {
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& a = *static_cast<Attempt*>(user);
   const std::size_t n = size * count;
-  std::string_view line(data, n);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  a.idle.saw_bytes();
+  const std::string_view line = without_line_end({data, n});
 
   if (a.expect_status_line) {  // every response, interim ones too, begins anew
     a.expect_status_line = false;
-    a.fields.clear();
-    a.lines = 0;
-    a.status = parse_status(line);
+    a.status_seen = true;
+    a.head = {};
+    a.status = 0;
+    curl_easy_getinfo(a.handle, CURLINFO_RESPONSE_CODE, &a.status);
     return n;
   }
   if (a.head_done) return n;  // trailer lines after a chunked body belong to no head
@@ -187,13 +210,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
     return on_head_end(a) ? n : 0;
   }
-  if (++a.lines > kMaxHeaderLines) {
+  if (!a.head.add(line)) {
     a.too_many_lines = true;
     return 0;
-  }
-  const auto colon = line.find(':');
-  if (colon != std::string_view::npos && colon > 0 && line.front() != ' ' && line.front() != '\t') {
-    a.fields.push_back({std::string(line.substr(0, colon)), std::string(line.substr(colon + 1))});
   }
   return n;
 }
@@ -201,22 +220,39 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& a = *static_cast<Attempt*>(user);
   const std::size_t n = size * count;
+  a.idle.saw_bytes();
   if (!a.body) return 0;
   return a.body->write({data, n}) ? n : 0;
 }
 
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+  auto& a = *static_cast<Attempt*>(user);
+  a.idle.saw_progress(received, sent);
+  return a.idle.expire() ? 1 : 0;
+}
+
+// Every TLS record that comes in, also one that completes no header line yet.
+void on_tls_message(int write_p, int, int, const void*, std::size_t, SSL*, void* user) {
+  if (write_p == 0) static_cast<Attempt*>(user)->idle.saw_bytes();
+}
+
 // Hands the shared, already parsed roots to the TLS context of one handle.
-CURLcode install_roots(CURL*, void* ssl_ctx, void* roots) {
-  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<const RootStore*>(roots)->store());
+CURLcode install_roots(CURL*, void* ssl_ctx, void* user) {
+  auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
+  const auto& a = *static_cast<Attempt*>(user);
+  SSL_CTX_set1_cert_store(ctx, a.options.roots->store());
+  SSL_CTX_set_msg_callback(ctx, on_tls_message);
+  SSL_CTX_set_msg_callback_arg(ctx, user);
   return CURLE_OK;
 }
 
 // Trust exactly the given roots: never a file or folder of the system.
-void trust(CURL* h, const ExchangeOptions& options, curl_blob& blob) {
+void trust(CURL* h, Attempt& attempt, curl_blob& blob) {
+  const ExchangeOptions& options = attempt.options;
   curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
   if (options.roots && curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, install_roots) == CURLE_OK) {
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, const_cast<RootStore*>(options.roots.get()));
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &attempt);
     return;
   }
   // A TLS backend without context access parses the PEM text itself.
@@ -230,10 +266,12 @@ std::string default_user_agent() {
 
 // Sends one request and reads its response into `attempt`; the curl result.
 CURLcode perform(Attempt& attempt, const std::string& url, const std::string* body, const HeaderFields& fields,
-                 const ExchangeOptions& options, char* error_buffer) {
+                 char* error_buffer) {
   std::unique_ptr<CURL, CurlCleanup> handle(curl_easy_init());
   if (!handle) return CURLE_OUT_OF_MEMORY;
   CURL* h = handle.get();
+  attempt.handle = h;
+  const ExchangeOptions& options = attempt.options;
 
   Slist headers;
   const auto add = [&headers](const std::string& line) { append(headers, line); };
@@ -261,7 +299,7 @@ CURLcode perform(Attempt& attempt, const std::string& url, const std::string* bo
   curl_easy_setopt(h, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-  trust(h, options, roots);
+  trust(h, attempt, roots);
   curl_easy_setopt(h, CURLOPT_USERAGENT, user_agent.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   if (connect_to) curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
@@ -269,6 +307,9 @@ CURLcode perform(Attempt& attempt, const std::string& url, const std::string* bo
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &attempt);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &attempt);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &attempt);
 
   const std::string& method = attempt.method;
   if (method == "HEAD") {
@@ -288,6 +329,27 @@ struct Redirect {
   std::optional<std::string> error;
 };
 
+bool is_web_scheme(std::string_view scheme) {
+  return equals_ignoring_case(scheme, "http") || equals_ignoring_case(scheme, "https");
+}
+
+// The scheme of an address without an authority part, such as "mailto:",
+// "data:" or "javascript:" (RFC 3986: a letter, then letters, digits, "+",
+// "-", "."); none for a relative reference or "scheme://...".
+std::optional<std::string_view> opaque_scheme(std::string_view target) {
+  const auto colon = target.find(':');
+  if (colon == std::string_view::npos || colon == 0 || target.substr(colon + 1).starts_with("//")) {
+    return std::nullopt;
+  }
+  const std::string_view scheme = target.substr(0, colon);
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(scheme.front())) return std::nullopt;
+  for (const char c : scheme) {
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return std::nullopt;
+  }
+  return scheme;
+}
+
 // The Location resolved against the current address.
 Redirect resolve_location(const std::string& current, std::string_view location) {
   std::unique_ptr<CURLU, UrlCleanup> url(curl_url());
@@ -295,6 +357,12 @@ Redirect resolve_location(const std::string& current, std::string_view location)
   if (target.find('\0') != std::string::npos ||
       curl_url_set(url.get(), CURLUPART_URL, current.c_str(), 0) != CURLUE_OK ||
       curl_url_set(url.get(), CURLUPART_URL, target.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    // curl parses only addresses with an authority; any other scheme is one
+    // the exchange does not speak.
+    const auto scheme = opaque_scheme(target);
+    if (scheme && !is_web_scheme(*scheme) && target.find('\0') == std::string::npos) {
+      return {target, failure(target, "Unknown Scheme")};
+    }
     return {current, failure(current, "Bad URL", "Bad redirection: " + target)};
   }
   char* text = nullptr;
@@ -306,7 +374,7 @@ Redirect resolve_location(const std::string& current, std::string_view location)
   curl_url_get(url.get(), CURLUPART_SCHEME, &scheme_text, 0);
   CurlText scheme(scheme_text);
   Redirect next{resolved.get(), std::nullopt};
-  if (!scheme || (std::string_view(scheme.get()) != "http" && std::string_view(scheme.get()) != "https")) {
+  if (!scheme || !is_web_scheme(scheme.get())) {
     next.error = failure(next.url, "Unknown Scheme");
   }
   return next;
@@ -339,21 +407,27 @@ FetchOutcome run_fetch_exchange(const FetchRequest& request, const ExchangeOptio
   }
 
   for (int followed = 0;; ++followed) {
-    Attempt attempt(method, followed);
+    Attempt attempt(method, followed, options);
     char error_buffer[CURL_ERROR_SIZE] = {};
-    const CURLcode code = perform(attempt, url, body, fields, options, error_buffer);
+    const CURLcode code = perform(attempt, url, body, fields, error_buffer);
 
+    if (attempt.idle.expired()) return failure(url, "Network Error", attempt.idle.text());
     if (attempt.too_many_lines) {
       return failure(url, "Bad Header", "more than " + std::to_string(kMaxHeaderLines) + " header fields in response");
     }
     if (!attempt.head_done) {
+      // curl refuses a head line it cannot take (a NUL byte, say) after the
+      // status line was fine.
+      if (attempt.status_seen && (code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_BAD_FUNCTION_ARGUMENT)) {
+        return failure(url, "Bad Header", error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code));
+      }
       return request_failure(code == CURLE_OK ? CURLE_GOT_NOTHING : code, error_buffer, url);
     }
     if (attempt.next == Next::TooMany) {
       return failure(url, "Too Many Redirects", "reached max redirects (" + std::to_string(kMaxRedirects + 1) + ")");
     }
     if (attempt.next == Next::Follow) {
-      Redirect next = resolve_location(url, *first_value(attempt.fields, "location"));
+      Redirect next = resolve_location(url, *first_value(attempt.head.fields, "location"));
       if (next.error) return *next.error;
       method = redirected_method(attempt.status, method);
       drop_for_redirect(fields);
@@ -368,8 +442,8 @@ FetchOutcome run_fetch_exchange(const FetchRequest& request, const ExchangeOptio
       return std::string(error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code));
     }
     if (!sink.finish()) return *sink.error();
-    return FetchResponse{static_cast<std::uint16_t>(attempt.status), response_header_map(attempt.fields),
-                         base64_encode(sink.take())};
+    return FetchResponse{static_cast<std::uint16_t>(attempt.status), response_header_map(attempt.head.fields),
+                         sink.take()};
   }
 }
 

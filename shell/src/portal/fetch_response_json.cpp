@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "portal/base64.hpp"
+
 namespace ombrel::portal {
 namespace {
 
@@ -10,21 +12,25 @@ void append_json_string(std::string& out, const std::string& text) { out += nloh
 }  // namespace
 
 std::string fetch_response_json(const FetchResponse& response) {
-  std::string out;
-  out.reserve(response.body.size() + 64 * (response.headers.size() + 1));
-  out += "{\"status\":" + std::to_string(response.status) + ",\"headers\":{";
+  std::string head = "{\"status\":" + std::to_string(response.status) + ",\"headers\":{";
   bool first = true;
   for (const auto& [name, value] : response.headers) {
-    if (!first) out += ',';
+    if (!first) head += ',';
     first = false;
-    append_json_string(out, name);
-    out += ':';
-    append_json_string(out, value);
+    append_json_string(head, name);
+    head += ':';
+    append_json_string(head, value);
   }
-  // Base64 text needs no escaping.
-  out += "},\"body\":\"";
-  out += response.body;
-  out += "\"}";
+  head += "},\"body\":\"";
+
+  // The body's Base64 text (which needs no escaping) is written straight into
+  // the answer, in room reserved for it: the answer is the only copy.
+  constexpr std::string_view kTail = "\"}";
+  std::string out;
+  out.reserve(head.size() + base64_length(response.body.size()) + 1 + kTail.size());
+  out += head;
+  base64_append(out, response.body);
+  out += kTail;
   return out;
 }
 

@@ -6,7 +6,8 @@
 
 namespace ombrel::portal {
 
-// {"status":…,"headers":{…},"body":"…"}: compact, fields in this order.
+// {"status":…,"headers":{…},"body":"…"}: compact, fields in this order, the
+// body as standard Base64.
 std::string fetch_response_json(const FetchResponse& response);
 
 }  // namespace ombrel::portal

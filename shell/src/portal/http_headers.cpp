@@ -29,6 +29,42 @@ bool is_printable_ascii(std::string_view value) {
   });
 }
 
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing
+// above U+10FFFF.
+bool is_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i <= more) return false;
+    for (std::size_t k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
 std::string_view trim(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n\f\v";
   const auto begin = text.find_first_not_of(kSpace);
@@ -63,7 +99,7 @@ HeaderFields request_fields(const HeaderMap& page_headers) {
   for (const auto& pair : page_headers) {
     const std::string& name = pair.first;
     const std::string lowered = ascii_lower(name);
-    if (lowered == "host" || lowered == "content-length") continue;
+    if (lowered == "host" || lowered == "content-length" || lowered == "transfer-encoding") continue;
     if (!accumulates(name)) {
       std::erase_if(fields, [&](const HeaderField& f) { return f.name == name; });
     }
@@ -98,11 +134,26 @@ std::optional<std::string_view> first_value(const HeaderFields& fields, std::str
   return std::nullopt;
 }
 
+std::string_view without_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+bool HeadLines::add(std::string_view line) {
+  if (++count > kMaxHeaderLines) return false;
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos && colon > 0 && line.front() != ' ' && line.front() != '\t') {
+    fields.push_back({std::string(line.substr(0, colon)), std::string(line.substr(colon + 1))});
+  }
+  return true;
+}
+
 HeaderMap response_header_map(const HeaderFields& fields) {
   HeaderMap map;
   std::unordered_set<std::string> seen;
   for (const auto& field : fields) {
     std::string name = ascii_lower(field.name);
+    if (!is_utf8(name)) continue;  // the page's header map holds text only
     if (!seen.insert(name).second) continue;  // only the first line of a name counts
     const std::string_view value = trim(field.value);
     if (is_printable_ascii(value)) map.emplace(std::move(name), std::string(value));

@@ -1,5 +1,6 @@
 #include "portal/vl_fetch.hpp"
 
+#include <exception>
 #include <memory>
 #include <variant>
 
@@ -16,6 +17,18 @@ InvokeResponse to_answer(const FetchOutcome& outcome) {
     return {true, fetch_response_json(*response)};
   }
   return {false, std::get<std::string>(outcome)};
+}
+
+// The exchange and its answer; a fault on the way (out of memory, say) still
+// answers, in the exchange's own layout, instead of leaving the thread.
+InvokeResponse exchange_answer(const FetchRequest& request, const ExchangeOptions& options) {
+  try {
+    return to_answer(run_fetch_exchange(request, options));
+  } catch (const std::exception& e) {
+    return {false, request.url + ": Network Error: " + e.what()};
+  } catch (...) {
+    return {false, request.url + ": Network Error: unknown failure"};
+  }
 }
 
 }  // namespace
@@ -40,7 +53,7 @@ void vl_fetch(InvokeMessage message, const ExchangeOptions& options) {
   };
   auto job = std::make_shared<Job>(Job{std::move(request), options, std::move(message.respond)});
   runtime::spawn_blocking(
-      [job] { job->respond(to_answer(run_fetch_exchange(job->request, job->options))); },
+      [job] { job->respond(exchange_answer(job->request, job->options)); },
       [job](runtime::TaskId id) { job->respond({false, runtime::cancelled_text(id)}); });
 }
 

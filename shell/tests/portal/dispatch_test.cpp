@@ -96,6 +96,47 @@ TEST(Dispatch, ExchangeFailuresRejectWithTheirText) {
             testing::TestServer::url("/redirect/1?status=302") + ": Too Many Redirects: reached max redirects (5)");
 }
 
+// Whatever head a server sends, the call is answered once: with a header map
+// that leaves out what it cannot carry, or with an error text.
+TEST(Dispatch, HostileResponseHeadsAreAnsweredOnce) {
+  struct Case {
+    const char* label;
+    std::string lines;     // header lines between the status line and the end of the head
+    std::string left_out;  // a name the map must not hold (lower-cased)
+    std::string error;     // the kind of a refused head, after the address
+  };
+  const std::string long_name = "X-" + std::string(30000, 'n');
+  const Case cases[] = {
+      {"name not UTF-8", "X-\xff: v\r\n", "x-\xff", ""},
+      {"name a broken sequence", "X-\xc3(: v\r\n", "x-\xc3(", ""},
+      {"name an overlong form", "X-\xc0\xaf: v\r\n", "x-\xc0\xaf", ""},
+      {"value not UTF-8", "X-Value: \xff\xfe\r\n", "x-value", ""},
+      {"name and value not UTF-8", "\xfe\xff: \xc0\xaf\r\n", "\xfe\xff", ""},
+      {"very long name", long_name + ": v\r\n", "", ""},
+      {"NUL in name", std::string("X-N\0ul: v\r\n", 11), "", "Bad Header: "},
+      {"NUL in value", std::string("X-Nul: a\0b\r\n", 13), "", "Bad Header: "},
+      {"name of only spaces", "   : v\r\n", "", "Bad Header: "},
+  };
+  for (const auto& c : cases) {
+    const std::string url = testing::raw_reply_url("HTTP/1.1 200 OK\r\n" + c.lines +
+                                                   "Content-Length: 2\r\nConnection: close\r\n\r\nok");
+    const auto answer = call("vl_fetch", R"({"url":)" + json(url).dump() + R"(,"method":"GET"})");
+    ASSERT_TRUE(answer.has_value()) << c.label;
+    if (!c.error.empty()) {
+      EXPECT_FALSE(answer->ok) << c.label;
+      EXPECT_TRUE(answer->body.starts_with(url + ": " + c.error)) << c.label << ": " << answer->body;
+      continue;
+    }
+    ASSERT_TRUE(answer->ok) << c.label << ": " << answer->body;
+    const json parsed = json::parse(answer->body, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << c.label;
+    EXPECT_EQ(parsed["status"], 200) << c.label;
+    EXPECT_EQ(testing::base64_decode(parsed["body"].get<std::string>()), "ok") << c.label;
+    EXPECT_EQ(parsed["headers"]["content-length"], "2") << c.label;
+    EXPECT_EQ(parsed["headers"].size(), c.left_out.empty() ? 3u : 2u) << c.label;  // with connection
+  }
+}
+
 TEST(Dispatch, ManyCallsAtOnceEachAnswerOnce) {
   constexpr int kCalls = 64;
   std::vector<std::future<InvokeResponse>> answers;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "portal/body_sink.hpp"
+#include "portal/fetch_response_json.hpp"
 #include "portal_test_support.hpp"
 
 namespace ombrel::portal {
@@ -31,7 +34,7 @@ TEST(FetchExchange, ErrorStatusesAreAnswersWithTheirBodies) {
   for (int status : {200, 201, 404, 500}) {
     const FetchResponse response = fetch(get("/status/" + std::to_string(status)));
     EXPECT_EQ(response.status, status);
-    EXPECT_EQ(base64_decode(response.body), "status " + std::to_string(status));
+    EXPECT_EQ(response.body, "status " + std::to_string(status));
     EXPECT_EQ(response.headers.at("content-length"), "10");
   }
   const FetchResponse empty = fetch(get("/empty"));
@@ -39,17 +42,22 @@ TEST(FetchExchange, ErrorStatusesAreAnswersWithTheirBodies) {
   EXPECT_EQ(empty.body, "");
 }
 
-TEST(FetchExchange, BodyIsStandardBase64) {
+TEST(FetchExchange, BodyIsStandardBase64InTheAnswer) {
   const FetchResponse response = fetch(get("/bytes/1000"));
-  EXPECT_EQ(response.body.substr(0, 8), "AAECAwQF");  // bytes 0..5
-  EXPECT_EQ(base64_decode(response.body), pattern(1000));
+  EXPECT_EQ(response.body, pattern(1000));
+  const std::string answer = fetch_response_json(response);
+  const std::string body = nlohmann::json::parse(answer)["body"].get<std::string>();
+  EXPECT_EQ(body.substr(0, 8), "AAECAwQF");  // bytes 0..5
+  EXPECT_EQ(body.size(), 1336u);            // 1000 bytes: 333 groups and one padded
+  EXPECT_TRUE(body.ends_with("=="));
+  EXPECT_EQ(base64_decode(body), pattern(1000));
 }
 
 TEST(FetchExchange, BodyIsCutSilentlyAtSixtyFourMebibytes) {
   for (std::size_t size : {kBodyLimit, kBodyLimit + 1}) {
     const FetchResponse response = fetch(get("/bytes/" + std::to_string(size)));
     EXPECT_EQ(response.status, 200);
-    const std::string body = base64_decode(response.body);
+    const std::string& body = response.body;
     ASSERT_EQ(body.size(), kBodyLimit) << size;
     EXPECT_TRUE(body == pattern(kBodyLimit)) << size;
   }
@@ -58,7 +66,7 @@ TEST(FetchExchange, BodyIsCutSilentlyAtSixtyFourMebibytes) {
 TEST(FetchExchange, GzipBodiesAreDecodedAndLoseEncodingAndLength) {
   for (const char* route : {"/gzip/", "/xgzip/"}) {
     const FetchResponse response = fetch(get(route + std::string("5000")));
-    EXPECT_EQ(base64_decode(response.body), pattern(5000)) << route;
+    EXPECT_EQ(response.body, pattern(5000)) << route;
     EXPECT_FALSE(response.headers.contains("content-encoding")) << route;
     EXPECT_FALSE(response.headers.contains("content-length")) << route;
     EXPECT_EQ(response.headers.at("x-kept"), "yes");
@@ -67,7 +75,7 @@ TEST(FetchExchange, GzipBodiesAreDecodedAndLoseEncodingAndLength) {
 
 TEST(FetchExchange, GzipBodyExpandingPastTheLimitIsCutThere) {
   const FetchResponse response = fetch(get("/gzip/" + std::to_string(kBodyLimit + 3 * 1024 * 1024)));
-  const std::string body = base64_decode(response.body);
+  const std::string& body = response.body;
   ASSERT_EQ(body.size(), kBodyLimit);
   EXPECT_TRUE(body == pattern(kBodyLimit));
 }
@@ -104,6 +112,16 @@ TEST(FetchExchange, PageHeadersReplaceDefaultsAndNeverSetHostOrLength) {
   for (const char* name : {"Range", "Accept-Encoding"}) {
     const auto own = echoed(fetch(get("/echo", {{name, std::string(name) == "Range" ? "bytes=0-" : "identity"}})));
     EXPECT_EQ(echoed_values(own, "accept-encoding").size(), std::string(name) == "Range" ? 0u : 1u) << name;
+  }
+}
+
+TEST(FetchExchange, PageTransferEncodingIsNeverSent) {
+  for (const char* name : {"Transfer-Encoding", "TRANSFER-encoding"}) {
+    const std::string body(3000, 't');
+    const auto echo = echoed(fetch({testing::TestServer::url("/echo"), "POST", body, {{name, "chunked"}}}));
+    EXPECT_TRUE(echoed_values(echo, "transfer-encoding").empty()) << name;
+    EXPECT_EQ(echoed_values(echo, "content-length"), Values{"3000"}) << name;
+    EXPECT_EQ(echo["body"], body) << name;
   }
 }
 
@@ -176,10 +194,34 @@ TEST(FetchExchange, FourRedirectsAreFollowedAndAFifthFails) {
 
 TEST(FetchExchange, RedirectTargetsThatCannotBeFollowed) {
   const std::string from = testing::TestServer::url("/redirect/1?status=302&to=");
-  EXPECT_EQ(fetch_error(get("/redirect/1?status=302&to=ftp://portal.karvellon.example/x")),
-            "ftp://portal.karvellon.example/x: Unknown Scheme");
   EXPECT_EQ(fetch_error(get("/redirect/1?status=302&to=https://%5B::1")),
             from + "https://%5B::1: Bad URL: Bad redirection: https://[::1");
+}
+
+TEST(FetchExchange, RedirectsToOtherSchemesAreUnknownSchemes) {
+  for (const std::string to : {"mailto:someone@example.test", "data:text/plain,hi", "javascript:alert(1)",
+                                "ftp://portal.karvellon.example/x"}) {
+    EXPECT_EQ(fetch_error(get("/redirect/1?status=302&to=" + to)), to + ": Unknown Scheme");
+  }
+}
+
+// The status is the one the client library read, whatever the spacing of
+// the status line; the same status decides interim heads and redirects.
+TEST(FetchExchange, StatusAsTheClientReadsIt) {
+  const std::string end = "Content-Length: 2\r\nConnection: close\r\n\r\nok";
+  struct Case { const char* label; std::string reply; int status; };
+  const Case cases[] = {
+      {"two blanks", "HTTP/1.1  200 OK\r\n" + end, 200},
+      {"no reason", "HTTP/1.1 204\r\nConnection: close\r\n\r\n", 204},
+      {"interim head", "HTTP/1.1  103 Early Hints\r\nLink: </a>\r\n\r\nHTTP/1.1 201 Created\r\n" + end, 201},
+      {"redirect", "HTTP/1.1  302 Found\r\nLocation: /status/404\r\n" + end, 404},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = run_fetch_exchange({testing::raw_reply_url(c.reply), "GET", std::nullopt, {}},
+                                            server().options());
+    ASSERT_TRUE(std::holds_alternative<FetchResponse>(outcome)) << c.label << ": " << std::get<std::string>(outcome);
+    EXPECT_EQ(std::get<FetchResponse>(outcome).status, c.status) << c.label;
+  }
 }
 
 TEST(FetchExchange, ResponseHeaderMap) {
@@ -189,12 +231,12 @@ TEST(FetchExchange, ResponseHeaderMap) {
   EXPECT_EQ(response.headers.at("set-cookie"), "a=1");
   EXPECT_EQ(response.headers.at("x-plain"), "padded value");
   EXPECT_EQ(response.headers.at("mixed-case"), "Value");
-  EXPECT_EQ(base64_decode(response.body), "ok");
+  EXPECT_EQ(response.body, "ok");
 }
 
 TEST(FetchExchange, ChunkedBodyTrailersStayOutOfTheHeaders) {
   const FetchResponse response = fetch(get("/raw/trailer"));
-  EXPECT_EQ(base64_decode(response.body), "ok");
+  EXPECT_EQ(response.body, "ok");
   EXPECT_EQ(response.headers.at("trailer"), "X-Late");
   EXPECT_FALSE(response.headers.contains("x-late"));
 }
@@ -206,7 +248,7 @@ TEST(FetchExchange, AtMostOneHundredResponseHeaderLines) {
 }
 
 TEST(FetchExchange, BadInputFailsBeforeAnythingIsSent) {
-  const auto count = [] { return base64_decode(fetch(get("/count")).body); };
+  const auto count = [] { return fetch(get("/count")).body; };
   const std::string before = count();
   const std::string url = testing::TestServer::url("/echo");
   struct Case { FetchRequest request; std::string error; };
@@ -279,6 +321,31 @@ TEST(FetchExchange, BodyReadFailureIsTheReadErrorText) {
   const std::string error = fetch_error(get("/raw/short"));
   EXPECT_FALSE(error.starts_with("https://")) << error;  // not a request failure
   EXPECT_NE(error.find("90 bytes remaining"), std::string::npos) << error;
+}
+
+// A server that stops sending ends the exchange after the idle time; one
+// that keeps sending, however slowly, is read to the end.
+TEST(FetchExchange, IdleServersAreCutSlowOnesAreNot) {
+  ExchangeOptions options = server().options();
+  options.idle_timeout = std::chrono::seconds(1);
+  for (const char* path : {"/raw/silent", "/raw/drip?n=3&gap=600000"}) {
+    const auto outcome = run_fetch_exchange(get(path), options);
+    ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << path;
+    EXPECT_EQ(std::get<std::string>(outcome),
+              testing::TestServer::url(path) + ": Network Error: no byte received for 1 seconds")
+        << path;
+  }
+
+  // Longer than the idle time in all (the head's long line alone, too), a
+  // small part of it between bytes.
+  options.idle_timeout = std::chrono::seconds(3);
+  const std::pair<const char*, std::size_t> slow[] = {{"/raw/drip?n=25&gap=150", 25},
+                                                      {"/raw/drip?n=2&gap=40&head=1", 2}};
+  for (const auto& [path, size] : slow) {
+    const auto outcome = run_fetch_exchange(get(path), options);
+    ASSERT_TRUE(std::holds_alternative<FetchResponse>(outcome)) << path << ": " << std::get<std::string>(outcome);
+    EXPECT_EQ(std::get<FetchResponse>(outcome).body, std::string(size, 'd')) << path;
+  }
 }
 
 TEST(FetchExchange, ReplyWithoutStatusLine) {

@@ -8,8 +8,11 @@ namespace ombrel::portal {
 namespace {
 
 TEST(RequestFields, SkipsHostAndContentLengthInAnyCase) {
-  const HeaderFields fields = request_fields(
-      {{"Host", "evil.example"}, {"HOST", "x"}, {"content-LENGTH", "5"}, {"Accept", "text/plain"}});
+  const HeaderFields fields = request_fields({{"Host", "evil.example"},
+                                              {"HOST", "x"},
+                                              {"content-LENGTH", "5"},
+                                              {"Transfer-Encoding", "chunked"},
+                                              {"Accept", "text/plain"}});
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_EQ(fields[0].name, "Accept");
   EXPECT_EQ(fields[0].value, "text/plain");
@@ -68,6 +71,21 @@ TEST(ResponseHeaderMap, LowerCasedFirstPrintableValues) {
       {"X-Empty", ""},
   });
   const HeaderMap expected{{"set-cookie", "a=1"}, {"x-pad", "padded"}, {"x-tab", "a\tb"}, {"x-empty", ""}};
+  EXPECT_EQ(map, expected);
+}
+
+TEST(ResponseHeaderMap, NamesThatAreNotUtf8AreLeftOut) {
+  const HeaderMap map = response_header_map({
+      {"X-\xff", "v"},
+      {"X-\xc3(", "v"},            // a lead byte without its continuation
+      {"X-\xc0\xaf", "v"},         // an overlong "/"
+      {"X-\xed\xa0\x80", "v"},     // a surrogate
+      {"X-\xf4\x90\x80\x80", "v"}, // above U+10FFFF
+      {"X-\xe2\x82", "v"},         // cut short
+      {"X-\xc3\xa4", "umlaut name"},
+      {"X-\xf0\x9f\x98\x80", "four bytes"},
+  });
+  const HeaderMap expected{{"x-\xc3\xa4", "umlaut name"}, {"x-\xf0\x9f\x98\x80", "four bytes"}};
   EXPECT_EQ(map, expected);
 }
 

@@ -19,12 +19,18 @@ Routes (each also under /api/bench/, as a page would ask for it):
   /raw/trailer          a chunked body with a trailer line
   /raw/short            a body that ends before its announced length
   /raw/bad-status       a reply without a status line
+  /raw/send?b=<b64url>  exactly the given bytes (Base64url), then the end
+  /raw/silent           nothing at all until the client hangs up
+  /raw/drip?n=<n>&gap=<ms>[&head=1]
+                        a head announcing n bytes, then one byte every gap ms
+                        (with head=1 the head, too, comes byte by byte)
   /count                how many requests came before (this one excluded)
   anything else         JSON echo of the request: method, path, headers,
                         body (bytes as Latin-1 text), body_length
 """
 
 import argparse
+import base64
 import gzip
 import json
 import os
@@ -32,6 +38,7 @@ import socket
 import ssl
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -125,15 +132,36 @@ class Handler(BaseHTTPRequestHandler):
                 location = query.get("to", [f"/redirect/{hops - 1}?status={status}{rest}"])[0]
                 self.reply(status, b"moved", [("Location", location)])
         elif parts[0] == "raw":
-            self.raw_reply(parts[1:])
+            self.raw_reply(parts[1:], query)
         elif parts[0] == "count":
             with _count_lock:
                 self.reply(200, str(_count).encode())
         else:
             self.echo(body)
 
-    def raw_reply(self, parts):
-        if parts[0] == "headers":
+    def raw_reply(self, parts, query):
+        if parts[0] == "send":
+            data = query.get("b", [""])[0]
+            self.raw(base64.urlsafe_b64decode(data + "=" * (-len(data) % 4)))
+        elif parts[0] == "silent":
+            self.connection.settimeout(None)
+            while self.connection.recv(4096):
+                pass
+            self.close_connection = True
+        elif parts[0] == "drip":
+            n, gap = int(query["n"][0]), int(query["gap"][0]) / 1000
+            head = b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % n
+            if "head" in query:  # the head, too, one byte at a time, with a long line
+                head = head.replace(b"\r\n", b"\r\nX-Slow: " + b"s" * 100 + b"\r\n", 1)
+                for i in range(len(head)):
+                    time.sleep(gap)
+                    self.raw(head[i:i + 1])
+            else:
+                self.raw(head)
+            for _ in range(n):
+                time.sleep(gap)
+                self.wfile.write(b"d")
+        elif parts[0] == "headers":
             self.raw(b"HTTP/1.1 200 OK\r\n"
                      b"X-Umlaut: Gr\xc3\xbc\xc3\x9fe\r\n"
                      b"X-Plain:   padded value \t\r\n"

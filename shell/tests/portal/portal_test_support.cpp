@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <future>
 
+#include "portal/base64.hpp"
 #include "portal/dispatch.hpp"
 #include "portal/fetch_exchange.hpp"
 #include "portal/http_headers.hpp"
@@ -58,8 +60,16 @@ std::string base64_decode(const std::string& text) {
   return bytes;
 }
 
+std::string raw_reply_url(const std::string& bytes) {
+  std::string text = base64_encode(bytes);  // made URL-safe: "-" and "_", no padding
+  std::replace(text.begin(), text.end(), '+', '-');
+  std::replace(text.begin(), text.end(), '/', '_');
+  text.erase(text.find_last_not_of('=') + 1);
+  return TestServer::url("/raw/send?b=" + text);
+}
+
 nlohmann::json echoed(const FetchResponse& response) {
-  return nlohmann::json::parse(base64_decode(response.body), nullptr, false);
+  return nlohmann::json::parse(response.body, nullptr, false);
 }
 
 std::vector<std::string> echoed_values(const nlohmann::json& echo, const std::string& name) {

@@ -28,6 +28,9 @@ std::string fetch_error(const FetchRequest& request);
 
 std::string base64_decode(const std::string& text);
 
+// The portal URL at which the server answers with exactly `bytes`.
+std::string raw_reply_url(const std::string& bytes);
+
 // What /echo saw: {"method", "path", "headers": [[name, value]...], "body"}.
 nlohmann::json echoed(const FetchResponse& response);
 // Every value the echo saw for `name` (any letter case).
