@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/z85.hpp"
+#include "core/json_nesting.hpp"
 
 namespace ombrel::app {
 namespace {
@@ -59,10 +60,15 @@ bool InvokeRouter::route(InvokeCall call, InvokeResponder respond) const {
       return true;
     }
     nlohmann::json args;
-    if (call.payload_is_json) {
-      args = call.payload.empty() ? nlohmann::json::object()
-                                  : nlohmann::json::parse(call.payload, nullptr, false);
-      if (args.is_discarded()) args = nlohmann::json();
+    if (call.payload_is_json && call.payload.empty()) {
+      args = nlohmann::json::object();
+    } else if (call.payload_is_json) {
+      NestedJson read = parse_json_nested_at_most(call.payload);
+      if (read.too_deep) {
+        respond({false, too_deep_message(judgement.name.command)});
+        return true;
+      }
+      if (!read.value.is_discarded()) args = std::move(read.value);
     }
     const CommandCall command_call{judgement.name.set, judgement.name.command, args,
                                    call.payload_is_json, judgement, call.window_label,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
+#include "core/json_nesting.hpp"
 #include "portal/portal_base.hpp"
 
 namespace ombrel::portal {
@@ -117,7 +118,9 @@ std::variant<FetchRequest, std::string> read_fetch_request(std::string_view payl
     return invalid_args("url", "command " + std::string(kCommand) +
                                    " expected a value for key url but the IPC call used a bytes payload");
   }
-  const json args = json::parse(payload, nullptr, /*allow_exceptions=*/false);
+  NestedJson read = parse_json_nested_at_most(payload);
+  if (read.too_deep) return too_deep_message(kCommand);
+  const json args = std::move(read.value);
   if (!args.is_object()) return missing_key("url");
 
   FetchRequest request;

@@ -61,6 +61,58 @@ TEST(ShellInvoke, LocalPageCallsAreRoutedAndAnswered) {
             Json::array({"probe", {{"n", 7}}}));
 }
 
+// Sends `text` as the argument text of an invoke call.
+std::string invoke_raw_script(const std::string& command, const std::string& text_expression) {
+  return "const text = " + text_expression + "; const stringify = JSON.stringify;"
+         "JSON.stringify = () => text;"
+         "let call; try { call = window.__OMBREL_BRIDGE__.invoke(" + Json(command).dump() + ", {}) }"
+         "finally { JSON.stringify = stringify }"
+         "try { const v = await call; return 'ok:' + JSON.stringify(v) } catch (e) { return 'err:' + e }";
+}
+
+TEST(ShellInvoke, DeeplyNestedArgumentsAreRefusedAndTheProcessGoesOn) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  ShellProcess shell(display, user);
+  shell.wait_for_deadline_page();
+  shell.eval("const B = window.__OMBREL_BRIDGE__;"
+             "await B.invoke('plugin:event|listen', {event: 'deep', target: {kind: 'Any'},"
+             "  handler: B.transformCallback(() => {}, false)}); return null");
+
+  const std::string deep = "'['.repeat(200000) + ']'.repeat(200000)";
+  const struct {
+    const char* command;
+    std::string text;
+  } cases[] = {
+      {"plugin:event|emit", "'{\"event\":\"deep\",\"payload\":' + " + deep + " + '}'"},
+      {"plugin:event|emit_to", "'{\"event\":\"deep\",\"target\":\"main\",\"payload\":' + " + deep + " + '}'"},
+      {"plugin:path|basename", "'{\"path\":\"/a/b\",\"x\":' + " + deep + " + '}'"},
+      {"vl_fetch", "'{\"url\":\"https://karvellon.example/api/x\",\"method\":\"GET\",\"x\":' + " + deep + " + '}'"},
+  };
+  for (const auto& c : cases) {
+    const Json answer = shell.eval(invoke_raw_script(c.command, c.text));
+    ASSERT_TRUE(answer.is_string()) << c.command;
+    const std::string text = answer;
+    EXPECT_TRUE(text.starts_with("err:")) << c.command << ": " << text.substr(0, 200);
+    EXPECT_NE(text.find("nest"), std::string::npos) << c.command << ": " << text.substr(0, 200);
+  }
+  // Every other call still works, nested as deep as pages nest their data.
+  EXPECT_EQ(shell.eval(invoke_script("plugin:app|name", Json::object())), "ok:\"Ombrel Ruduziraz\"");
+  EXPECT_EQ(shell.eval("const B = window.__OMBREL_BRIDGE__;"
+                       "let got; const arrived = new Promise((r) => { got = r; });"
+                       "await B.invoke('plugin:event|listen', {event: 'nested', target: {kind: 'Any'},"
+                       "  handler: B.transformCallback(got, true)});"
+                       "let v = 1; for (let i = 0; i < 100; i++) v = [v];"
+                       "await B.invoke('plugin:event|emit', {event: 'nested', payload: v});"
+                       "let e = (await arrived).payload, depth = 0;"
+                       "while (Array.isArray(e)) { e = e[0]; depth++; } return [depth, e]"),
+            Json::array({100, 1}));
+  EXPECT_TRUE(shell.running());
+  shell.request({{"op", "close"}});
+  EXPECT_EQ(shell.wait_exit(60s), 0);
+}
+
 TEST(ShellInvoke, PagesOfAnotherOriginAreRefusedEveryCommand) {
   TempDir root;
   Display display;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "shell_harness.hpp"
 
@@ -93,6 +95,86 @@ TEST(ShellDownloads, LandUnderTheirNameWithoutOverwriting) {
     return read_file(user.downloads + "/Ombrel Ruduziraz 2026-12-14.ics") == "BEGIN:VCALENDAR";
   }));
   EXPECT_EQ(shell.eval("return location.href"), "ombrel://localhost/ombrel-deadlines/index.html");
+}
+
+// Starts a download of `content` under `name` (JavaScript expressions).
+std::string start_download(const std::string& name, const std::string& content) {
+  return "{ const a = document.createElement('a');"
+         "a.href = URL.createObjectURL(new Blob([" + content + "], {type: 'text/plain'}));"
+         "a.download = " + name + "; document.body.appendChild(a); a.click(); a.remove(); }";
+}
+
+std::map<std::string, std::string> folder_files(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = read_file(entry.path().string());
+  }
+  return files;
+}
+
+TEST(ShellDownloads, SimultaneousDownloadsUnderOneNameEachGetAFileOfTheirOwn) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  ShellProcess shell(display, user);
+  shell.wait_for_deadline_page();
+
+  // Three downloads at once, each from a frame of its own (a frame's next
+  // navigation would cancel a download it has not begun yet).
+  shell.eval("const frames = ['erste', 'zweite', 'dritte'].map((text) => {"
+             "  const f = document.createElement('iframe'); document.body.appendChild(f);"
+             "  return [f, text]; });"
+             "for (const [f, text] of frames) {"
+             "  const d = f.contentDocument, a = d.createElement('a');"
+             "  a.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));"
+             "  a.download = 'same.txt'; d.body.appendChild(a); a.click(); }"
+             "return null");
+  const std::map<std::string, std::string> expected{
+      {"same.txt", ""}, {"same (1).txt", ""}, {"same (2).txt", ""}};
+  ASSERT_TRUE(wait_until([&] {
+    const auto files = folder_files(user.downloads);
+    if (files.size() != 3) return false;
+    for (const auto& [name, content] : files) {
+      if (!expected.count(name) || content.empty()) return false;
+    }
+    return true;
+  })) << Json(folder_files(user.downloads)).dump() << shell.error_output();
+  std::multiset<std::string> contents;
+  for (const auto& [name, content] : folder_files(user.downloads)) contents.insert(content);
+  EXPECT_EQ(contents, (std::multiset<std::string>{"dritte", "erste", "zweite"}));
+}
+
+TEST(ShellDownloads, OverlongNamesAreShortenedKeepingTheExtension) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  ShellProcess shell(display, user);
+  shell.wait_for_deadline_page();
+
+  const struct {
+    const char* name;     // JavaScript expression
+    const char* content;
+    const char* start;    // what the kept name begins with
+    const char* ending;   // and ends with
+  } cases[] = {
+      {"'a'.repeat(300) + '.txt'", "ascii", "aaaa", "a.txt"},
+      {"'\u00fc'.repeat(140) + '.json'", "umlaut", "\u00fc\u00fc", "\u00fc.json"},
+  };
+  for (const auto& c : cases) {
+    shell.eval(start_download(c.name, std::string("'") + c.content + "'") + "return null");
+  }
+  ASSERT_TRUE(wait_until([&] {
+    const auto files = folder_files(user.downloads);
+    return files.size() == 2 && files.begin()->second.size() > 0 && files.rbegin()->second.size() > 0;
+  })) << Json(folder_files(user.downloads)).dump();
+  for (const auto& [name, content] : folder_files(user.downloads)) {
+    EXPECT_LE(name.size(), 255u) << name;
+    EXPECT_NO_THROW((void)Json(name).dump()) << "not UTF-8: " << name;
+    const bool ascii = content == "ascii";
+    const auto& c = cases[ascii ? 0 : 1];
+    EXPECT_TRUE(name.starts_with(c.start) && name.ends_with(c.ending)) << name;
+    EXPECT_GT(name.size(), 240u) << "shortened more than needed: " << name;
+  }
 }
 
 }  // namespace

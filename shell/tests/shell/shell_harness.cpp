@@ -88,9 +88,11 @@ std::optional<ProcessEnd> wait_process(pid_t pid, std::chrono::milliseconds time
 void stop_process_group(pid_t pid) {
   if (pid <= 0) return;
   kill(-pid, SIGTERM);
-  if (wait_process(pid, 1s)) return;
-  kill(-pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  if (!wait_process(pid, 5s)) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  kill(-pid, SIGKILL);  // what the group's leader left behind
 }
 
 bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout) {
@@ -116,6 +118,7 @@ std::string read_line(int fd, std::chrono::milliseconds timeout) {
 }
 
 std::string shell_executable() { return OMBREL_SHELL_EXECUTABLE; }
+std::string shipped_executable() { return OMBREL_SHIPPED_EXECUTABLE; }
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -146,10 +149,13 @@ std::string TempDir::sub(const std::string& rel) const {
   return p.string();
 }
 
-Display::Display(bool window_manager) {
+namespace {
+
+// Starts `argv` in a process group of its own with the write end of a pipe
+// as descriptor 3; the first line it writes there.
+std::string spawn_reporting(const std::vector<const char*>& argv, pid_t& pid, const char* what) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  // Xvfb writes the display number it picked to the pipe.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
@@ -158,16 +164,39 @@ Display::Display(bool window_manager) {
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attr, 0);
-  const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten",
-                        "tcp", "-noreset", nullptr};
-  const int rc = posix_spawnp(&xvfb_, "Xvfb", &actions, &attr, const_cast<char**>(argv), environ);
+  std::vector<char*> args;
+  for (const char* a : argv) args.push_back(const_cast<char*>(a));
+  args.push_back(nullptr);
+  const int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close(fds[1]);
-  if (rc != 0) throw std::runtime_error("cannot start Xvfb");
-  const std::string number = read_line(fds[0], 20s);
+  if (rc != 0) {
+    close(fds[0]);
+    throw std::runtime_error(std::string("cannot start ") + what);
+  }
+  const std::string line = read_line(fds[0], 20s);
   close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not report its display");
+  if (line.empty()) throw std::runtime_error(std::string(what) + " did not report itself");
+  return line;
+}
+
+}  // namespace
+
+SessionBus::SessionBus() {
+  const std::string listen = "--address=unix:path=" + dir_.path() + "/bus";
+  address_ = spawn_reporting(
+      {"dbus-daemon", "--session", "--nofork", "--nosyslog", listen.c_str(), "--print-address=3"},
+      daemon_, "dbus-daemon");
+}
+
+SessionBus::~SessionBus() { stop_process_group(daemon_); }
+
+Display::Display(bool window_manager) {
+  // Xvfb writes the display number it picked to descriptor 3.
+  const std::string number = spawn_reporting({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24",
+                                              "-nolisten", "tcp", "-noreset"},
+                                             xvfb_, "Xvfb");
   name_ = ":" + number;
   if (!window_manager) return;
 
@@ -175,7 +204,7 @@ Display::Display(bool window_manager) {
   const std::string marker = marker_dir.path() + "/wm-ready";
   const int devnull = open("/dev/null", O_WRONLY);
   wm_ = start_process({"openbox", "--sm-disable", "--startup", "touch " + marker},
-                      {{"DISPLAY", name_}}, devnull, devnull);
+                      {{"DISPLAY", name_}, {"DBUS_SESSION_BUS_ADDRESS", bus_.address()}}, devnull, devnull);
   close(devnull);
   if (!wait_until([&] { return fs::exists(marker); }, 20s)) {
     throw std::runtime_error("the window manager did not start");
@@ -219,10 +248,13 @@ std::string install_recording_opener(const UserFolders& user) {
 
 ShellProcess::ShellProcess(const Display& display, const UserFolders& user,
                            std::map<std::string, std::string> extra_env) {
-  socket_path_ = user.runtime + "/control.sock";
-  stderr_path_ = user.runtime + "/stderr.txt";
-  fs::remove(socket_path_);  // left by an earlier launch in the same folders
+  // Each launch in the same folders has a socket and an error output of its own.
+  static int launches = 0;
+  const std::string n = std::to_string(launches++);
+  socket_path_ = user.runtime + "/control-" + n + ".sock";
+  stderr_path_ = user.runtime + "/stderr-" + n + ".txt";
   std::map<std::string, std::string> env{{"DISPLAY", display.name()},
+                                         {"DBUS_SESSION_BUS_ADDRESS", display.bus_address()},
                                          {"HOME", user.home},
                                          {"XDG_DATA_HOME", user.data},
                                          {"XDG_CONFIG_HOME", user.config},
@@ -249,10 +281,7 @@ void ShellProcess::connect(std::chrono::seconds timeout) {
   std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket_path_.c_str());
   const bool ok = wait_until(
       [&] {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-          exited_ = true;
-          return true;
-        }
+        if (!running()) return true;
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
           socket_ = fd;
@@ -262,12 +291,24 @@ void ShellProcess::connect(std::chrono::seconds timeout) {
         return false;
       },
       timeout);
-  if (!ok || socket_ < 0) {
+  if (!ok || (socket_ < 0 && !exited_)) {
     throw std::runtime_error("no control socket; error output:\n" + error_output());
   }
+  connected_ = socket_ >= 0;
+}
+
+bool ShellProcess::running() {
+  if (exited_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  exited_ = true;
+  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  kill(-pid_, SIGKILL);  // nothing of its group may linger
+  return false;
 }
 
 Json ShellProcess::request(const Json& message, std::chrono::seconds timeout) {
+  if (!connected_) throw std::runtime_error("the launch offered no control socket");
   const std::string line = message.dump() + "\n";
   if (send(socket_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
     throw std::runtime_error("control socket closed");
@@ -290,16 +331,17 @@ Json ShellProcess::request(const Json& message, std::chrono::seconds timeout) {
   }
 }
 
-Json ShellProcess::eval(const std::string& body) {
-  const Json answer = request({{"op", "eval"}, {"script", body}});
+Json ShellProcess::eval(const std::string& body, int window) {
+  const Json answer = request({{"op", "eval"}, {"script", body}, {"window", window}});
   if (!answer.value("ok", false)) throw std::runtime_error("script failed: " + answer.dump());
   return answer["value"];
 }
 
-void ShellProcess::wait_for_deadline_page() {
+void ShellProcess::wait_for_deadline_page(int window) {
   const bool loaded = wait_until(
       [&] {
-        const Json loads = request({{"op", "loads"}})["loads"];
+        const Json loads = request({{"op", "loads"}, {"window", window}})["loads"];
+        if (!loads.is_array()) return false;
         for (const Json& load : loads) {
           if (load["uri"] == "ombrel://localhost/ombrel-deadlines/index.html") return true;
         }
@@ -310,7 +352,7 @@ void ShellProcess::wait_for_deadline_page() {
 }
 
 int ShellProcess::wait_exit(std::chrono::seconds timeout) {
-  if (exited_) return exit_code_;
+  if (exited_ || !running()) return exit_code_;
   const auto end = wait_process(pid_, timeout);
   if (!end) stop_process_group(pid_);
   exited_ = true;

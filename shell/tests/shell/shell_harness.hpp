@@ -49,14 +49,32 @@ void stop_process_group(pid_t pid);
 // or `timeout` passes.
 std::string read_line(int fd, std::chrono::milliseconds timeout);
 
-// A private X display, with a window manager unless told otherwise.
+// A private D-Bus session bus. The services it starts (the accessibility
+// bus among them) belong to its process group and end with it.
+class SessionBus {
+ public:
+  SessionBus();
+  ~SessionBus();
+  const std::string& address() const { return address_; }
+
+ private:
+  TempDir dir_;
+  pid_t daemon_ = -1;
+  std::string address_;
+};
+
+// A private X display, with a window manager unless told otherwise, and a
+// session bus of its own: programs started on it find each other there, and
+// nothing they start outlives the display.
 class Display {
  public:
   explicit Display(bool window_manager = true);
   ~Display();
   const std::string& name() const { return name_; }
+  const std::string& bus_address() const { return bus_.address(); }
 
  private:
+  SessionBus bus_;
   pid_t xvfb_ = -1;
   pid_t wm_ = -1;
   std::string name_;
@@ -75,16 +93,22 @@ std::string install_recording_opener(const UserFolders& user);
 
 class ShellProcess {
  public:
+  // Launches the test build. A launch that hands its window over to an
+  // already running process ends without offering its control socket:
+  // running() is then false and wait_exit() gives its exit code.
   ShellProcess(const Display& display, const UserFolders& user,
                std::map<std::string, std::string> extra_env = {});
   ~ShellProcess();
 
   // One control request; fails the test (throws) on timeout.
   Json request(const Json& message, std::chrono::seconds timeout = 30s);
-  // Runs the body of an async function in the page; its result.
-  Json eval(const std::string& body);
-  // Waits until the deadline page has finished loading.
-  void wait_for_deadline_page();
+  // Runs the body of an async function in the page of the process's
+  // `window`-th open main window (0: the first); its result.
+  Json eval(const std::string& body, int window = 0);
+  // Waits until the deadline page has finished loading in `window`.
+  void wait_for_deadline_page(int window = 0);
+  // Whether the process still runs (reaps it when it has ended).
+  bool running();
 
   // Waits for the process to end; its exit code (-1: still running → killed).
   int wait_exit(std::chrono::seconds timeout = 20s);
@@ -99,6 +123,7 @@ class ShellProcess {
   std::string socket_path_;
   std::string stderr_path_;
   bool exited_ = false;
+  bool connected_ = false;
   int exit_code_ = -1;
   long peak_rss_kb_ = 0;
 };
@@ -106,8 +131,9 @@ class ShellProcess {
 // Polls `check` until it is true or `timeout` passes.
 bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout = 40s);
 
-// The path of the executable under test.
+// The path of the executable under test, and of the shipped program.
 std::string shell_executable();
+std::string shipped_executable();
 std::string read_file(const std::string& path);
 
 // A script that clicks a new link in the page (no target when `target` is empty).

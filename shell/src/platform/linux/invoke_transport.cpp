@@ -87,11 +87,13 @@ void InvokeTransport::handle(WebKitURISchemeRequest* request) {
   call.payload_is_json = !header(headers, "Content-Type").starts_with("application/octet-stream");
   call.key = header(headers, std::string(app::kInvokeKeyHeader).c_str());
   call.page_url = page;
-  if (main_view_ && webkit_uri_scheme_request_get_web_view(request) == main_view_) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  if (main_views_.count(view)) {
     call.window_label = "main";
     call.webview_label = "main";
   }
 
+  calling_view_ = view;
   const bool routed = router_.route(std::move(call), [request, page](InvokeResponse response) {
     post_to_main_thread([request, page, response = std::move(response)]() mutable {
       auto answer_headers = cors_headers(page);
@@ -102,6 +104,7 @@ void InvokeTransport::handle(WebKitURISchemeRequest* request) {
                     std::vector<std::uint8_t>(response.body.begin(), response.body.end())});
     });
   });
+  calling_view_ = nullptr;
   if (!routed) finish_scheme_request(request, {403, "text/plain", cors_headers(page), {}});
 }
 

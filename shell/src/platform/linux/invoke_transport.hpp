@@ -6,6 +6,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <set>
+
 #include "app/invoke_router.hpp"
 
 namespace ombrel::linux_shell {
@@ -17,15 +19,20 @@ class InvokeTransport {
   // Registers the "ipc" scheme (secure, CORS-enabled) on `context`; this
   // object must outlive it.
   void register_on(WebKitWebContext* context);
-  // The web view labelled "main" (calls from any other view carry no label).
-  void set_main_view(WebKitWebView* view) { main_view_ = view; }
+  // The web views labelled "main": each launch's main window has one
+  // (calls from any other view carry no label).
+  void add_main_view(WebKitWebView* view) { main_views_.insert(view); }
+  void remove_main_view(WebKitWebView* view) { main_views_.erase(view); }
+  // The web view whose call is being routed right now (null between calls).
+  WebKitWebView* calling_view() const { return calling_view_; }
 
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   void handle(WebKitURISchemeRequest* request);
 
   const app::InvokeRouter& router_;
-  WebKitWebView* main_view_ = nullptr;
+  std::set<WebKitWebView*> main_views_;
+  WebKitWebView* calling_view_ = nullptr;
 };
 
 }  // namespace ombrel::linux_shell

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,10 +11,12 @@
 #include "app/builtin_sets.hpp"
 #include "app/fatal.hpp"
 #include "platform/linux/asset_scheme.hpp"
+#include "platform/linux/data_folder.hpp"
 #include "platform/linux/known_folders.hpp"
 #include "platform/linux/link_opener.hpp"
 #include "platform/linux/main_thread.hpp"
 #include "platform/linux/runtime_missing.hpp"
+#include "platform/linux/window_close.hpp"
 #include "platform/linux/window_queries.hpp"
 
 namespace ombrel::linux_shell {
@@ -21,6 +24,27 @@ namespace {
 
 std::string os_error_text(int code) {
   return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
+
+constexpr gint64 kHelperEndBoundMicroseconds = 10'000'000;
+
+// Whether this process has child processes (ended ones not yet reaped too).
+bool has_child_processes() {
+  GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+  if (!tasks) return false;
+  bool found = false;
+  while (const char* task = g_dir_read_name(tasks)) {
+    gchar* path = g_strdup_printf("/proc/self/task/%s/children", task);
+    gchar* children = nullptr;
+    if (g_file_get_contents(path, &children, nullptr, nullptr)) {
+      found = found || (children && *children && !g_ascii_isspace(*children));
+    }
+    g_free(children);
+    g_free(path);
+    if (found) break;
+  }
+  g_dir_close(tasks);
+  return found;
 }
 
 }  // namespace
@@ -85,70 +109,127 @@ std::optional<std::string> LinuxShell::build(AppContext context, std::string inv
   }
   context_.emplace(std::move(context));
   invoke_key_ = std::move(invoke_key);
-  runtime_available_ = web_view_runtime_available();
+  runtime_available_ =
+      web_view_runtime_available(extension_ ? extension_->web_process_folder() : std::string());
+  data_folder_ = app_data_folder(context_->config.identifier);
 
   events_ = std::make_unique<app::EventBus>(*this);
   router_ = std::make_unique<app::InvokeRouter>(
       invoke_key_, std::string(kAppOrigin), context_->permissions,
       app::make_builtin_sets({*this, *context_, *events_, OMBREL_SHELL_VERSION}), app_commands_);
   transport_ = std::make_unique<InvokeTransport>(*router_);
-  if (extension_) extension_->started(main_);
+  if (extension_) extension_->started();
   return std::nullopt;
 }
 
 void LinuxShell::run(std::function<void()> setup) {
+  instance_ = std::make_unique<SingleInstance>(context_->config.identifier, data_folder_, [this] {
+    if (setup_done_) {
+      open_main_window();
+    } else {
+      ++waiting_launches_;
+    }
+  });
+  if (instance_->handed_over()) return;
   post_to_main_thread(std::move(setup));  // runs once the loop is going
   gtk_main();
-  let_storage_settle();
+  let_helpers_end();
 }
 
-void LinuxShell::let_storage_settle() {
-  // The window is gone, but WebKit's storage process writes the page's last
-  // local-storage changes on its own schedule and stops when this process
-  // ends. Keep the loop turning for a moment so those writes reach the disk.
-  constexpr gint64 kGraceMicroseconds = 1'500'000;
-  const gint64 until = g_get_monotonic_time() + kGraceMicroseconds;
-  GMainContext* context = g_main_context_default();
-  while (g_get_monotonic_time() < until) {
-    if (!g_main_context_iteration(context, FALSE)) g_usleep(10'000);
+void LinuxShell::let_helpers_end() {
+  // Every window is gone. Letting go of the web context lets WebKit's
+  // helper processes end; the storage process writes the page's last
+  // local-storage changes to disk before it does. Wait for them (bounded),
+  // so that a launch right after this one finds everything on disk.
+  if (web_context_) g_object_unref(web_context_);
+  web_context_ = nullptr;
+  const gint64 until = g_get_monotonic_time() + kHelperEndBoundMicroseconds;
+  while (has_child_processes() && g_get_monotonic_time() < until) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5'000);
   }
 }
 
 std::optional<std::string> LinuxShell::setup_main_window() {
   if (!runtime_available_) {
-    runtime_missing_dialog();
+    runtime_missing_dialog(extension_ ? extension_->web_process_folder() : std::string());
     return std::string(app::kRuntimeMissingError);
   }
-  MainWindowSpec spec;
-  spec.title = context_->package.name;
-  spec.window = context_->config.main_window;
-  spec.data_folder = app_data_folder(context_->config.identifier);
-  spec.bridge_script = app::render_bridge_script(invoke_key_);
-  spec.addon_script = addon_script_;
-  spec.bundle = &context_->assets;
-  spec.transport = transport_.get();
-  spec.icon = context_->default_window_icon ? &*context_->default_window_icon : nullptr;
-  main_ = create_main_window(spec);
-  if (extension_) extension_->main_window_created(main_);
+  // Before anything can be entered: a page whose storage cannot be kept, or
+  // that another process keeps a copy of, would lose what the user enters.
+  const DataFolderClaim claim = claim_data_folder(data_folder_);
+  if (!claim.held) return refuse_data_folder(data_folder_, claim);
+  web_context_ = create_web_context(data_folder_, context_->assets, *transport_);
+  setup_done_ = true;
+  for (int i = 0; i <= waiting_launches_; ++i) open_main_window();
+  waiting_launches_ = 0;
   return std::nullopt;
 }
 
-app::WindowState LinuxShell::window_state() {
-  return query_window_state(main_.window, GTK_WIDGET(main_.view));
+void LinuxShell::open_main_window() {
+  MainWindowSpec spec;
+  spec.title = context_->package.name;
+  spec.window = context_->config.main_window;
+  spec.context = web_context_;
+  spec.bridge_script = app::render_bridge_script(invoke_key_);
+  spec.addon_script = addon_script_;
+  spec.transport = transport_.get();
+  spec.icon = context_->default_window_icon ? &*context_->default_window_icon : nullptr;
+  const MainWindow& main = windows_.emplace_back(create_main_window(spec));
+  g_signal_connect(main.window, "delete-event", G_CALLBACK(&LinuxShell::on_delete), this);
+  if (extension_) extension_->main_window_created(main);
 }
 
-std::vector<app::MonitorInfo> LinuxShell::monitors() { return query_monitors(main_.window); }
+gboolean LinuxShell::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
+  static_cast<LinuxShell*>(self)->close_main_window(window);
+  return TRUE;  // destroyed once the page's storage is safe
+}
+
+void LinuxShell::close_main_window(GtkWidget* window) {
+  const auto it = std::find_if(windows_.begin(), windows_.end(), [window](const MainWindow& m) {
+    return GTK_WIDGET(m.window) == window;
+  });
+  if (it == windows_.end()) return;  // already closing
+  const MainWindow main = *it;
+  windows_.erase(it);
+  if (extension_) extension_->main_window_closing(main);
+  transport_->remove_main_view(main.view);
+  close_keeping_storage(main, [this] {
+    // The last window's close ends the loop and with it the process.
+    if (windows_.empty()) gtk_main_quit();
+  });
+}
+
+const MainWindow* LinuxShell::active_window() const {
+  WebKitWebView* caller = transport_ ? transport_->calling_view() : nullptr;
+  for (const MainWindow& main : windows_) {
+    if (main.view == caller) return &main;
+  }
+  return windows_.empty() ? nullptr : &windows_.front();
+}
+
+app::WindowState LinuxShell::window_state() {
+  const MainWindow* main = active_window();
+  if (!main) return query_window_state(nullptr, nullptr);
+  return query_window_state(main->window, GTK_WIDGET(main->view));
+}
+
+std::vector<app::MonitorInfo> LinuxShell::monitors() {
+  const MainWindow* main = active_window();
+  return query_monitors(main ? main->window : nullptr);
+}
 
 std::optional<app::PhysicalPosition> LinuxShell::cursor_position() {
-  return query_cursor_position(main_.window);
+  const MainWindow* main = active_window();
+  return query_cursor_position(main ? main->window : nullptr);
 }
 
 void LinuxShell::toggle_maximize() {
-  if (!main_.window) return;
-  if (gtk_window_is_maximized(main_.window)) {
-    gtk_window_unmaximize(main_.window);
+  const MainWindow* main = active_window();
+  if (!main) return;
+  if (gtk_window_is_maximized(main->window)) {
+    gtk_window_unmaximize(main->window);
   } else {
-    gtk_window_maximize(main_.window);
+    gtk_window_maximize(main->window);
   }
 }
 
@@ -165,10 +246,11 @@ std::optional<std::string> LinuxShell::reveal_item(const std::string& path) {
 }
 
 void LinuxShell::run_in_page(std::string_view webview_label, const std::string& script) {
-  if (webview_label != "main" || !main_.view) return;
-  webkit_web_view_evaluate_javascript(main_.view, script.c_str(),
-                                      static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  if (webview_label != "main") return;
+  for (const MainWindow& main : windows_) {
+    webkit_web_view_evaluate_javascript(main.view, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
 }
 
 }  // namespace ombrel::linux_shell

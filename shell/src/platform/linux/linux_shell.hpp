@@ -2,6 +2,7 @@
 // The Linux platform of the shell: GTK 3 and WebKitGTK 4.1. Start-up steps
 // (StartupPlatform) and what the command sets ask of the window (ShellHost).
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,13 +15,14 @@
 #include "platform/linux/invoke_transport.hpp"
 #include "platform/linux/main_window.hpp"
 #include "platform/linux/shell_extension.hpp"
+#include "platform/linux/single_instance.hpp"
 
 namespace ombrel::linux_shell {
 
 class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
  public:
-  // `extension` (optional) is told when the shell starts and when the main
-  // window exists.
+  // `extension` (optional) is told when the shell starts and when a main
+  // window opens or closes.
   LinuxShell(int argc, char** argv, app::AppCommandHandler app_commands,
              std::string addon_script, std::unique_ptr<ShellExtension> extension = nullptr);
   ~LinuxShell() override;
@@ -31,6 +33,8 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
                                            std::function<void()> work) override;
   const WindowIconSource* icon_source() override { return &icon_source_; }
   std::optional<std::string> build(AppContext context, std::string invoke_key) override;
+  // A launch whose window a running process on the same data folder takes
+  // over ends here at once (exit code 0).
   void run(std::function<void()> setup) override;
   std::optional<std::string> setup_main_window() override;
 
@@ -45,7 +49,13 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
   void run_in_page(std::string_view webview_label, const std::string& script) override;
 
  private:
-  static void let_storage_settle();
+  // Opens one more main window (each launch's own), sharing the web context.
+  void open_main_window();
+  void let_helpers_end();
+  static gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer self);
+  void close_main_window(GtkWidget* window);
+  // The window whose page made the call being served, else the first one.
+  const MainWindow* active_window() const;
   int argc_;
   char** argv_;
   app::AppCommandHandler app_commands_;
@@ -57,7 +67,12 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
   std::unique_ptr<app::EventBus> events_;
   std::unique_ptr<app::InvokeRouter> router_;
   std::unique_ptr<InvokeTransport> transport_;
-  MainWindow main_;
+  std::string data_folder_;
+  std::unique_ptr<SingleInstance> instance_;
+  bool setup_done_ = false;
+  int waiting_launches_ = 0;  // handed over before the set-up step ran
+  WebKitWebContext* web_context_ = nullptr;
+  std::list<MainWindow> windows_;  // open main windows, oldest first
   std::unique_ptr<ShellExtension> extension_;
 };
 

@@ -10,19 +10,6 @@
 namespace ombrel::linux_shell {
 namespace {
 
-WebKitWebContext* create_web_context(const MainWindowSpec& spec) {
-  const std::string cache = spec.data_folder + "/cache";
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", spec.data_folder.c_str(), "base-cache-directory", cache.c_str(),
-      nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
-  register_asset_scheme(context, *spec.bundle);
-  spec.transport->register_on(context);
-  accept_downloads_silently(context);
-  return context;
-}
-
 void add_script(WebKitUserContentManager* manager, const std::string& source,
                 WebKitUserContentInjectedFrames frames) {
   WebKitUserScript* script = webkit_user_script_new(
@@ -117,8 +104,21 @@ void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
 
 }  // namespace
 
+WebKitWebContext* create_web_context(const std::string& data_folder, const AssetBundle& bundle,
+                                     InvokeTransport& transport) {
+  const std::string cache = data_folder + "/cache";
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  register_asset_scheme(context, bundle);
+  transport.register_on(context);
+  accept_downloads_silently(context);
+  return context;
+}
+
 MainWindow create_main_window(const MainWindowSpec& spec) {
-  WebKitWebContext* context = create_web_context(spec);
+  WebKitWebContext* context = spec.context;
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   add_script(content, spec.bridge_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
@@ -134,7 +134,6 @@ MainWindow create_main_window(const MainWindowSpec& spec) {
   g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(content);
-  g_object_unref(context);  // the view keeps it
 
   const GdkRGBA background = to_gdk(spec.window.background);
   webkit_web_view_set_background_color(view, &background);
@@ -142,7 +141,7 @@ MainWindow create_main_window(const MainWindowSpec& spec) {
   g_signal_connect(view, "event", G_CALLBACK(on_view_event), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
-  spec.transport->set_main_view(view);
+  spec.transport->add_main_view(view);
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, spec.title.c_str());
@@ -156,7 +155,6 @@ MainWindow create_main_window(const MainWindowSpec& spec) {
   if (spec.icon) set_window_icon(window, *spec.icon);
   if (spec.window.maximized) gtk_window_maximize(window);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   webkit_web_view_load_uri(view, std::string(kAppStartUrl).c_str());
   gtk_widget_show_all(GTK_WIDGET(window));

@@ -13,13 +13,18 @@
 
 namespace ombrel::linux_shell {
 
+// The web context that every main window's web view shares: one profile
+// (local storage among it) in `data_folder`, the asset scheme serving
+// `bundle`, the bridge's scheme and silent downloads.
+WebKitWebContext* create_web_context(const std::string& data_folder, const AssetBundle& bundle,
+                                     InvokeTransport& transport);
+
 struct MainWindowSpec {
   std::string title;
   WindowConfig window;       // sizes (logical pixels), maximized, background
-  std::string data_folder;   // the web view's data and cache folder
+  WebKitWebContext* context = nullptr;  // from create_web_context
   std::string bridge_script; // with the launch's invoke key
   std::string addon_script;  // the desktop add-on script (main frame only)
-  const AssetBundle* bundle = nullptr;
   InvokeTransport* transport = nullptr;
   const WindowIcon* icon = nullptr;  // absent: no icon of its own
 };
@@ -29,7 +34,8 @@ struct MainWindow {
   WebKitWebView* view = nullptr;
 };
 
-// Creates, shows and starts loading the window. Closing it quits the main loop.
+// Creates, shows and starts loading a main window. What closing it does is
+// the caller's (its "delete-event").
 MainWindow create_main_window(const MainWindowSpec& spec);
 
 }  // namespace ombrel::linux_shell

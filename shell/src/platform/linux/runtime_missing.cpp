@@ -24,26 +24,25 @@ void connect_links(GtkWidget* widget, gpointer) {
 
 }  // namespace
 
-std::string webkit_web_process_path() {
-  const char* override_dir = g_getenv("OMBREL_WEBKIT_EXEC_PATH");
-  const char* dir = override_dir && *override_dir ? override_dir : OMBREL_WEBKIT_EXEC_DIR;
+std::string webkit_web_process_path(const std::string& folder) {
+  const char* dir = folder.empty() ? OMBREL_WEBKIT_EXEC_DIR : folder.c_str();
   gchar* path = g_build_filename(dir, "WebKitWebProcess", nullptr);
   std::string result = path;
   g_free(path);
   return result;
 }
 
-bool web_view_runtime_available() {
-  return g_file_test(webkit_web_process_path().c_str(), G_FILE_TEST_IS_EXECUTABLE);
+bool web_view_runtime_available(const std::string& folder) {
+  return g_file_test(webkit_web_process_path(folder).c_str(), G_FILE_TEST_IS_EXECUTABLE);
 }
 
-void runtime_missing_dialog() {
+void runtime_missing_dialog(const std::string& folder) {
   // Three paragraphs, no bold main instruction, one OK button.
   gchar* markup = g_markup_printf_escaped(
       "Could not find the WebKitGTK Runtime.\n\n"
       "Make sure it is installed or download it from <a href=\"%s\">%s</a>\n\n"
       "WebKitGTK 4.1 may be installed in part, but its web process (%s) is not available.",
-      kDownloadPage, kDownloadPage, webkit_web_process_path().c_str());
+      kDownloadPage, kDownloadPage, webkit_web_process_path(folder).c_str());
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_OK, nullptr);
   gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), markup);

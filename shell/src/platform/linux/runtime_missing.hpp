@@ -7,12 +7,12 @@
 
 namespace ombrel::linux_shell {
 
-// The web process executable that WebKitGTK starts. OMBREL_WEBKIT_EXEC_PATH
-// names another folder to look in (used by tests and diagnostics).
-std::string webkit_web_process_path();
-bool web_view_runtime_available();
+// The web process executable that WebKitGTK starts, in its installed
+// folder, or in `folder` when one is given (only the test build gives one).
+std::string webkit_web_process_path(const std::string& folder = {});
+bool web_view_runtime_available(const std::string& folder = {});
 
 // The dialog titled "Error"; returns when it is closed (by any button).
-void runtime_missing_dialog();
+void runtime_missing_dialog(const std::string& folder = {});
 
 }  // namespace ombrel::linux_shell

@@ -54,8 +54,12 @@ std::unique_ptr<TestControl> TestControl::from_environment() {
   return std::unique_ptr<TestControl>(new TestControl(path));
 }
 
-void TestControl::started(const MainWindow& main) {
-  main_ = &main;
+std::string TestControl::web_process_folder() const {
+  const char* folder = g_getenv("OMBREL_WEBKIT_EXEC_PATH");
+  return folder ? folder : "";
+}
+
+void TestControl::started() {
   GSocketService* service = g_socket_service_new();
   GSocketAddress* address = g_unix_socket_address_new(socket_path_.c_str());
   GError* error = nullptr;
@@ -81,14 +85,30 @@ TestControl::~TestControl() {
 }
 
 void TestControl::main_window_created(const MainWindow& main) {
-  g_signal_connect(main.view, "load-changed", G_CALLBACK(&TestControl::on_load_changed), this);
+  windows_.push_back(std::make_unique<Watched>(Watched{main}));
+  g_signal_connect(main.view, "load-changed", G_CALLBACK(&TestControl::on_load_changed),
+                   windows_.back().get());
 }
 
-void TestControl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+void TestControl::main_window_closing(const MainWindow& main) {
+  for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+    if ((*it)->main.view != main.view) continue;
+    g_signal_handlers_disconnect_by_data(main.view, it->get());
+    windows_.erase(it);
+    return;
+  }
+}
+
+TestControl::Watched* TestControl::watched(const nlohmann::json& request) {
+  const auto index = request.is_object() ? request.value("window", 0) : 0;
+  if (index < 0 || static_cast<std::size_t>(index) >= windows_.size()) return nullptr;
+  return windows_[static_cast<std::size_t>(index)].get();
+}
+
+void TestControl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   const char* uri = webkit_web_view_get_uri(view);
-  static_cast<TestControl*>(self)->loads_.push_back(
-      {{"uri", uri ? uri : ""}, {"at_ms", monotonic_ms()}});
+  static_cast<Watched*>(data)->loads.push_back({{"uri", uri ? uri : ""}, {"at_ms", monotonic_ms()}});
 }
 
 gboolean TestControl::on_incoming(GSocketService*, GSocketConnection* socket, GObject*,
@@ -127,8 +147,9 @@ void TestControl::reply(const std::shared_ptr<Connection>& connection, const nlo
 void TestControl::handle(const std::shared_ptr<Connection>& connection, const nlohmann::json& request) {
   using nlohmann::json;
   const std::string op = request.is_object() ? request.value("op", "") : "";
-  GtkWindow* window = main_->window;
-  WebKitWebView* view = main_->view;
+  Watched* target = watched(request);
+  GtkWindow* window = target ? target->main.window : nullptr;
+  WebKitWebView* view = target ? target->main.view : nullptr;
   if (op == "eval") {
     if (!view) return reply(connection, {{"ok", false}, {"error", "no web view"}});
     const std::string script = request.value("script", "");
@@ -183,7 +204,11 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
     if (op == "close") gtk_window_close(window);
     return reply(connection, {{"ok", true}});
   }
-  if (op == "loads") return reply(connection, {{"ok", true}, {"loads", loads_}});
+  if (op == "loads") {
+    if (!target) return reply(connection, {{"ok", false}, {"error", "no window"}});
+    return reply(connection, {{"ok", true}, {"loads", target->loads}});
+  }
+  if (op == "windows") return reply(connection, {{"ok", true}, {"count", windows_.size()}});
   if (op == "dialog" || op == "close-dialog") {
     GtkDialog* dialog = open_dialog();
     if (!dialog) return reply(connection, {{"ok", true}, {"dialog", nullptr}});

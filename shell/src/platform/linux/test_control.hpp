@@ -7,6 +7,11 @@
 //   {"op":"eval","script":"return document.title"}  → {"ok":true,"value":…}
 //   {"op":"window"} {"op":"maximize"} {"op":"unmaximize"} {"op":"resize","width":…,"height":…}
 //   {"op":"loads"} {"op":"dialog"} {"op":"close-dialog"} {"op":"close"}
+//   {"op":"windows"} → {"ok":true,"count":…} (open main windows)
+// A request about a window may name it by "window": its index among the open
+// main windows in the order they were opened (0, the first, when absent).
+// The test build also takes OMBREL_WEBKIT_EXEC_PATH, a folder to look for
+// the web view runtime in instead of its installed one.
 
 #include <gio/gio.h>
 
@@ -28,9 +33,11 @@ class TestControl final : public ShellExtension {
 
   // Listens on the socket (an existing file is never replaced: the socket is
   // then not offered).
-  void started(const MainWindow& main) override;
-  // Records every finished load of the main web view.
+  void started() override;
+  // Records every finished load of each main web view.
   void main_window_created(const MainWindow& main) override;
+  void main_window_closing(const MainWindow& main) override;
+  std::string web_process_folder() const override;
 
  private:
   struct Connection;
@@ -41,10 +48,15 @@ class TestControl final : public ShellExtension {
   void handle(const std::shared_ptr<Connection>& connection, const nlohmann::json& request);
   static void reply(const std::shared_ptr<Connection>& connection, const nlohmann::json& answer);
 
+  struct Watched {
+    MainWindow main;
+    nlohmann::json loads = nlohmann::json::array();
+  };
+  Watched* watched(const nlohmann::json& request);
+
   std::string socket_path_;
   GSocketService* service_ = nullptr;
-  const MainWindow* main_ = nullptr;
-  nlohmann::json loads_ = nlohmann::json::array();
+  std::vector<std::unique_ptr<Watched>> windows_;  // open main windows, oldest first
 };
 
 }  // namespace ombrel::linux_shell

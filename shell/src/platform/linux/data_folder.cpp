@@ -1,0 +1,73 @@
+#include "platform/linux/data_folder.hpp"
+
+#include <fcntl.h>
+#include <gtk/gtk.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ombrel::linux_shell {
+namespace {
+
+constexpr const char* kLockName = "instance.lock";
+
+std::string system_reason(int code) { return std::strerror(code); }
+
+void error_dialog(const std::string& text) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Ombrel Ruduziraz");
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+}  // namespace
+
+DataFolderClaim claim_data_folder(const std::string& folder) {
+  DataFolderClaim claim;
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+    claim.reason = system_reason(errno);
+    return claim;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    claim.reason = system_reason(errno);
+    return claim;
+  }
+  const std::string lock = folder + "/" + kLockName;
+  // Kept open (and locked) until the process ends.
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    claim.reason = system_reason(errno);
+    return claim;
+  }
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int code = errno;
+    close(fd);
+    if (code == EWOULDBLOCK) {
+      claim.in_use = true;
+    } else {
+      claim.reason = system_reason(code);
+    }
+    return claim;
+  }
+  claim.held = true;
+  return claim;
+}
+
+std::string refuse_data_folder(const std::string& folder, const DataFolderClaim& claim) {
+  if (claim.in_use) {
+    error_dialog("Ombrel Ruduziraz ist schon geöffnet und benutzt den Datenordner\n" + folder +
+                 "\n\nEin zweites Programm auf demselben Ordner würde die Änderungen des ersten "
+                 "überschreiben. Bitte arbeite im offenen Fenster weiter.");
+    return "the data folder " + folder + " is in use by another running instance";
+  }
+  error_dialog("Der Datenordner kann nicht benutzt werden:\n" + folder + "\n\n" + claim.reason +
+               "\n\nOhne ihn ginge alles, was du einträgst, beim Schließen verloren. "
+               "Ombrel Ruduziraz wird beendet.");
+  return "the data folder " + folder + " cannot be used: " + claim.reason;
+}
+
+}  // namespace ombrel::linux_shell

@@ -1,0 +1,24 @@
+#pragma once
+// The launch's data folder, where the web view keeps the page's local
+// storage: made when missing, checked to be writable, and held by one
+// process at a time (a lock on a file in it), so that two processes never
+// keep copies of the same storage that overwrite each other.
+
+#include <string>
+
+namespace ombrel::linux_shell {
+
+struct DataFolderClaim {
+  bool held = false;    // this process holds the folder until it ends
+  bool in_use = false;  // another running process holds it
+  std::string reason;   // why the folder cannot be used (not held, not in use)
+};
+
+DataFolderClaim claim_data_folder(const std::string& folder);
+
+// Tells the user, in a modal error dialog, why the program cannot go on
+// with `folder`; returns when the dialog is closed. The returned text is
+// the same for the error output.
+std::string refuse_data_folder(const std::string& folder, const DataFolderClaim& claim);
+
+}  // namespace ombrel::linux_shell

@@ -1,0 +1,91 @@
+#include "platform/linux/window_close.hpp"
+
+#include <memory>
+
+namespace ombrel::linux_shell {
+namespace {
+
+// How long each step may take at most before the close goes on without it.
+constexpr guint kStepBoundSeconds = 10;
+
+struct Closing {
+  MainWindow main;
+  std::function<void()> closed;
+  gulong load_handler = 0;
+  gulong fail_handler = 0;
+  guint timer = 0;
+  int step = 0;  // 0: unloading the page, 1: storage asked, 2: window destroyed
+};
+
+void destroy_window(Closing* c);
+void ask_storage(Closing* c);
+
+void stop_waiting(Closing* c) {
+  if (c->timer) g_source_remove(c->timer);
+  c->timer = 0;
+  if (c->load_handler) g_signal_handler_disconnect(c->main.view, c->load_handler);
+  if (c->fail_handler) g_signal_handler_disconnect(c->main.view, c->fail_handler);
+  c->load_handler = c->fail_handler = 0;
+}
+
+gboolean on_step_timeout(gpointer data) {
+  auto* c = static_cast<Closing*>(data);
+  c->timer = 0;
+  if (c->step == 0) {
+    ask_storage(c);
+  } else {
+    destroy_window(c);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_FINISHED) ask_storage(static_cast<Closing*>(data));
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+  ask_storage(static_cast<Closing*>(data));
+  return FALSE;
+}
+
+void ask_storage(Closing* c) {
+  if (c->step != 0) return;
+  stop_waiting(c);
+  c->step = 1;
+  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(c->main.view);
+  c->timer = g_timeout_add_seconds(kStepBoundSeconds, on_step_timeout, c);
+  webkit_website_data_manager_fetch(
+      data, WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer user) {
+        GList* found = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source),
+                                                                result, nullptr);
+        g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+        auto* c = static_cast<Closing*>(user);
+        destroy_window(c);  // unless the bound has passed and did so already
+        delete c;           // nothing else refers to it any more
+      },
+      c);
+}
+
+void destroy_window(Closing* c) {
+  if (c->step == 2) return;  // the answer came after the bound: nothing left to do
+  stop_waiting(c);
+  c->step = 2;
+  gtk_widget_destroy(GTK_WIDGET(c->main.window));
+  auto closed = std::move(c->closed);
+  closed();
+}
+
+}  // namespace
+
+void close_keeping_storage(const MainWindow& main, std::function<void()> closed) {
+  auto* c = new Closing{main, std::move(closed)};
+  gtk_widget_hide(GTK_WIDGET(main.window));
+  c->load_handler = g_signal_connect(main.view, "load-changed", G_CALLBACK(on_load_changed), c);
+  c->fail_handler = g_signal_connect(main.view, "load-failed", G_CALLBACK(on_load_failed), c);
+  c->timer = g_timeout_add_seconds(kStepBoundSeconds, on_step_timeout, c);
+  // Leaving the page runs its "pagehide" and "unload" handlers.
+  webkit_web_view_load_uri(main.view, "about:blank");
+}
+
+}  // namespace ombrel::linux_shell
