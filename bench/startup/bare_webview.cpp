@@ -2,14 +2,18 @@
 // view loading a one-line page, maximized like the shell's window so that
 // both paint the same area. Prints the monotonic time (ms) at which the load
 // finished, then quits. With an address as its argument it loads that
-// instead (the benchmark's second floor: the deadline page itself).
+// instead (the benchmark's second floor: the deadline page itself). With
+// --stay first it keeps running after the load (the idle benchmark's floors).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
+
+bool stay = false;
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
@@ -17,13 +21,18 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   std::printf("%.3f\n", ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
   std::fflush(stdout);
-  gtk_main_quit();
+  if (!stay) gtk_main_quit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  if (argc > 1 && std::strcmp(argv[1], "--stay") == 0) {
+    stay = true;
+    --argc;
+    ++argv;
+  }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
   gtk_window_maximize(GTK_WINDOW(window));

@@ -114,6 +114,7 @@ class ShellProcess {
   int wait_exit(std::chrono::seconds timeout = 20s);
   std::string error_output() const;
   long peak_rss_kb() const { return peak_rss_kb_; }
+  pid_t pid() const { return pid_; }
 
  private:
   void connect(std::chrono::seconds timeout);

@@ -11,6 +11,40 @@ const BURST = 40;
 const LIGHT = '#D4B5FE';
 const DEEP = '#B48AF7';
 
+// A spark's glow is what a canvas shadow in DEEP with a blur of 6 draws under
+// its circle. Blurring anew for every spark in every frame is most of a
+// frame's cost in a software renderer, so each glow is rendered once per
+// radius (in steps of 1/50 px) and buffer scale, and then only copied.
+const GLOW_BLUR = 6;
+const GLOW_STEP = 50;
+const glows = new Map();
+
+function glow(r, dpr) {
+  const step = Math.round(r * GLOW_STEP);
+  const key = step * 8 + dpr;
+  let g = glows.get(key);
+  if (g) return g;
+  const rad = (step / GLOW_STEP) * dpr; // in buffer pixels
+  const half = Math.ceil(rad + GLOW_BLUR * 2);
+  const size = half * 2;
+  const c = document.createElement('canvas');
+  c.width = size;
+  c.height = size;
+  const x = c.getContext('2d');
+  if (x) {
+    // the circle itself lies one sprite width to the left, outside; only its shadow falls inside
+    x.shadowColor = DEEP;
+    x.shadowBlur = GLOW_BLUR;
+    x.shadowOffsetX = size;
+    x.beginPath();
+    x.arc(half - size, half, rad, 0, Math.PI * 2);
+    x.fill();
+  }
+  g = { c, half: half / dpr, size: size / dpr };
+  glows.set(key, g);
+  return g;
+}
+
 function burstSpark(W, H) {
   const a = Math.random() * Math.PI * 2;
   const sp = 1.5 + Math.random() * 3.5;
@@ -52,10 +86,16 @@ export function magic(btn) {
 
   function size() {
     const r = cv.getBoundingClientRect();
-    W = r.width;
-    H = r.height;
-    cv.width = W * dpr;
-    cv.height = H * dpr;
+    // Where the box around a button clips the canvas anyway, the style sheet
+    // cuts the canvas's right and bottom edges (--cut-r, --cut-b) so that it
+    // adds nothing to that box's scroll extent; the sparks keep the full field.
+    const st = getComputedStyle(cv);
+    const cutR = parseFloat(st.getPropertyValue('--cut-r')) || 0;
+    const cutB = parseFloat(st.getPropertyValue('--cut-b')) || 0;
+    W = r.width && r.width + cutR;
+    H = r.height && r.height + cutB;
+    cv.width = r.width * dpr;
+    cv.height = r.height * dpr;
     if (ctx) ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   }
   // Measured when the observer first reports, right after the next layout, so
@@ -91,9 +131,9 @@ export function magic(btn) {
         continue;
       }
       ctx.globalAlpha = p.l * 0.9;
+      const g = glow(p.r, dpr);
+      ctx.drawImage(g.c, p.x - g.half, p.y - g.half, g.size, g.size);
       ctx.fillStyle = Math.random() < 0.5 ? LIGHT : DEEP;
-      ctx.shadowColor = DEEP;
-      ctx.shadowBlur = 6;
       ctx.beginPath();
       ctx.arc(p.x, p.y, p.r, 0, Math.PI * 2);
       ctx.fill();

@@ -196,8 +196,11 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
                               {"uri", uri ? uri : ""},
                               {"icon", icon_size(window)}});
   }
-  if (op == "maximize" || op == "unmaximize" || op == "resize" || op == "close") {
+  if (op == "maximize" || op == "unmaximize" || op == "resize" || op == "close" ||
+      op == "minimize" || op == "restore") {
     if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
+    if (op == "minimize") gtk_window_iconify(window);
+    if (op == "restore") gtk_window_deiconify(window);
     if (op == "maximize") gtk_window_maximize(window);
     if (op == "unmaximize") gtk_window_unmaximize(window);
     if (op == "resize") gtk_window_resize(window, request.value("width", 1), request.value("height", 1));
