@@ -3,7 +3,8 @@
 // page, its main button's sparks running, over a window of some seconds:
 //   - the shell (its test build, which is the program plus an idle control
 //     socket), once the page has loaded and the splash has gone;
-//   - the same shell with its window minimized;
+//   - the same shell with its window covered completely by another window
+//     (the test build's "cover"), and with its window minimized;
 //   - the shell's frame rate, and so its CPU time per frame (a software
 //     renderer runs as many frames as it can up to the display's rate, so the
 //     share of a core alone hides how much cheaper each frame became);
@@ -98,7 +99,8 @@ const char* kAtRest =
     " && !document.querySelector('.ov'));";
 
 struct ShellShares {
-  double shown, minimized, fps;
+  double shown, covered, minimized, fps;
+  bool covered_hidden;
 };
 
 // Frames per second that the page gets, counted over 2 s right after the window.
@@ -116,8 +118,17 @@ ShellShares run_shell(const st::Display& display, const st::UserFolders& user, i
   }
   std::this_thread::sleep_for(1s);  // the splash's fade-out behind us
   const pid_t pid = shell.pid();
-  ShellShares s{cpu_share(pid, seconds), 0, 0};
+  ShellShares s{cpu_share(pid, seconds), 0, 0, 0, false};
   s.fps = shell.eval(kFrameRate).get<double>();
+  // The page is not told of a cover when the shell does not notice it.
+  shell.request({{"op", "cover"}});
+  s.covered_hidden =
+      st::wait_until([&] { return shell.eval("return document.hidden;") == true; }, 5s);
+  s.covered = cpu_share(pid, seconds);
+  shell.request({{"op", "uncover"}});
+  if (!st::wait_until([&] { return shell.eval("return document.hidden;") == false; }, 20s)) {
+    throw std::runtime_error("the uncovered window's page did not show again");
+  }
   shell.request({{"op", "minimize"}});
   if (!st::wait_until([&] { return shell.eval("return document.hidden;") == true; }, 20s)) {
     throw std::runtime_error("the minimized window's page did not become hidden");
@@ -164,18 +175,21 @@ int main(int argc, char** argv) {
   st::UserFolders user(root);
   const std::string page = std::string("file://") + OMBREL_DIST_DIR + "/ombrel-deadlines/index.html";
 
-  std::vector<double> shell, minimized, bare, floor, fps;
+  std::vector<double> shell, covered, minimized, bare, floor, fps;
   for (int i = 0; i < rounds; ++i) {
     const ShellShares s = run_shell(display, user, seconds);
     const double b = run_bare(display, user.home, page, 5s, seconds);
     const double f = run_bare(display, user.home, "", 2s, seconds);
     shell.push_back(s.shown);
     fps.push_back(s.fps);
+    covered.push_back(s.covered);
     minimized.push_back(s.minimized);
     bare.push_back(b);
     floor.push_back(f);
-    std::printf("round %d: shell %6.1f %% at %4.1f frames/s  minimized %5.1f %%  bare page %6.1f %%  floor %5.1f %%\n",
-                i + 1, s.shown, s.fps, s.minimized, b, f);
+    std::printf("round %d: shell %6.1f %% at %4.1f frames/s  covered %5.1f %%%s  minimized %5.1f %%"
+                "  bare page %6.1f %%  floor %5.1f %%\n",
+                i + 1, s.shown, s.fps, s.covered, s.covered_hidden ? "" : " (page not hidden)",
+                s.minimized, b, f);
     std::fflush(stdout);
   }
   const double fl = median(floor), base = std::max(fl, 0.1);
@@ -185,6 +199,8 @@ int main(int argc, char** argv) {
               median(shell) / base);
   std::printf("  shell, CPU per frame             %7.1f ms at %.1f frames/s\n",
               median(shell) * 10 / median(fps), median(fps));
+  std::printf("  shell, window covered            %7.1f %%  %7.1f x floor\n", median(covered),
+              median(covered) / base);
   std::printf("  shell, window minimized          %7.1f %%  %7.1f x floor\n", median(minimized),
               median(minimized) / base);
   std::printf("  bare window, deadline page       %7.1f %%  %7.1f x floor\n", median(bare),

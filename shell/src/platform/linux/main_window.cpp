@@ -6,6 +6,7 @@
 #include "app/bridge_script.hpp"
 #include "platform/linux/asset_scheme.hpp"
 #include "platform/linux/downloads.hpp"
+#include "platform/linux/window_visibility.hpp"
 
 namespace ombrel::linux_shell {
 namespace {
@@ -155,6 +156,7 @@ MainWindow create_main_window(const MainWindowSpec& spec) {
   if (spec.icon) set_window_icon(window, *spec.icon);
   if (spec.window.maximized) gtk_window_maximize(window);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  follow_window_visibility(window, view);
 
   webkit_web_view_load_uri(view, std::string(kAppStartUrl).c_str());
   gtk_widget_show_all(GTK_WIDGET(window));

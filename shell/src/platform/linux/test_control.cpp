@@ -3,6 +3,7 @@
 #include <gio/gunixsocketaddress.h>
 #include <jsc/jsc.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace ombrel::linux_shell {
@@ -30,6 +31,20 @@ GtkDialog* open_dialog() {
   }
   g_list_free(toplevels);
   return found;
+}
+
+// A plain window without decorations above every managed window, over the
+// frame of `window` less `uncovered` pixels at its right edge.
+GtkWidget* open_cover(GtkWindow* window, int uncovered) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!gdk) return nullptr;
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gdk, &frame);
+  GtkWidget* cover = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_window_move(GTK_WINDOW(cover), frame.x, frame.y);
+  gtk_window_resize(GTK_WINDOW(cover), std::max(1, frame.width - uncovered), frame.height);
+  gtk_widget_show(cover);
+  return cover;
 }
 
 }  // namespace
@@ -79,6 +94,7 @@ void TestControl::started() {
 }
 
 TestControl::~TestControl() {
+  if (cover_) gtk_widget_destroy(cover_);
   if (!service_) return;
   g_socket_service_stop(service_);
   g_object_unref(service_);
@@ -206,6 +222,14 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
     if (op == "resize") gtk_window_resize(window, request.value("width", 1), request.value("height", 1));
     if (op == "close") gtk_window_close(window);
     return reply(connection, {{"ok", true}});
+  }
+  if (op == "cover" || op == "uncover") {
+    if (cover_) gtk_widget_destroy(cover_);
+    cover_ = nullptr;
+    if (op == "uncover") return reply(connection, {{"ok", true}});
+    if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
+    cover_ = open_cover(window, request.value("uncovered", 0));
+    return reply(connection, {{"ok", cover_ != nullptr}});
   }
   if (op == "loads") {
     if (!target) return reply(connection, {{"ok", false}, {"error", "no window"}});

@@ -8,6 +8,9 @@
 //   {"op":"window"} {"op":"maximize"} {"op":"unmaximize"} {"op":"resize","width":…,"height":…}
 //   {"op":"loads"} {"op":"dialog"} {"op":"close-dialog"} {"op":"close"}
 //   {"op":"windows"} → {"ok":true,"count":…} (open main windows)
+//   {"op":"cover","uncovered":…} opens a plain window above a main window's
+//   frame, all of it but "uncovered" pixels (0 when absent) at its right edge;
+//   it replaces an earlier one. {"op":"uncover"} closes it.
 // A request about a window may name it by "window": its index among the open
 // main windows in the order they were opened (0, the first, when absent).
 // The test build also takes OMBREL_WEBKIT_EXEC_PATH, a folder to look for
@@ -56,6 +59,7 @@ class TestControl final : public ShellExtension {
 
   std::string socket_path_;
   GSocketService* service_ = nullptr;
+  GtkWidget* cover_ = nullptr;
   std::vector<std::unique_ptr<Watched>> windows_;  // open main windows, oldest first
 };
 
