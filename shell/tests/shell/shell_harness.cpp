@@ -246,6 +246,17 @@ std::string install_recording_opener(const UserFolders& user) {
   return record;
 }
 
+std::map<std::string, std::string> user_env(const Display& display, const UserFolders& user) {
+  return {{"DISPLAY", display.name()},
+          {"DBUS_SESSION_BUS_ADDRESS", display.bus_address()},
+          {"HOME", user.home},
+          {"XDG_DATA_HOME", user.data},
+          {"XDG_CONFIG_HOME", user.config},
+          {"XDG_CACHE_HOME", user.cache},
+          {"XDG_RUNTIME_DIR", user.runtime},
+          {"NO_AT_BRIDGE", "1"}};
+}
+
 ShellProcess::ShellProcess(const Display& display, const UserFolders& user,
                            std::map<std::string, std::string> extra_env) {
   // Each launch in the same folders has a socket and an error output of its own.
@@ -253,16 +264,9 @@ ShellProcess::ShellProcess(const Display& display, const UserFolders& user,
   const std::string n = std::to_string(launches++);
   socket_path_ = user.runtime + "/control-" + n + ".sock";
   stderr_path_ = user.runtime + "/stderr-" + n + ".txt";
-  std::map<std::string, std::string> env{{"DISPLAY", display.name()},
-                                         {"DBUS_SESSION_BUS_ADDRESS", display.bus_address()},
-                                         {"HOME", user.home},
-                                         {"XDG_DATA_HOME", user.data},
-                                         {"XDG_CONFIG_HOME", user.config},
-                                         {"XDG_CACHE_HOME", user.cache},
-                                         {"XDG_RUNTIME_DIR", user.runtime},
-                                         {"OMBREL_TEST_CONTROL", socket_path_},
-                                         {"GIO_USE_VFS", "local"},
-                                         {"NO_AT_BRIDGE", "1"}};
+  std::map<std::string, std::string> env = user_env(display, user);
+  env["OMBREL_TEST_CONTROL"] = socket_path_;
+  env["GIO_USE_VFS"] = "local";
   for (auto& [k, v] : extra_env) env[k] = v;
   const int err = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_ = start_process({shell_executable()}, env, -1, err);

@@ -89,6 +89,10 @@ struct UserFolders {
 // Registers a recording handler as the user's default for http, https,
 // mailto and tel (XDG desktop entry + mimeapps.list): every URL that the
 // shell opens through GIO is appended as a line to the returned file.
+// The environment of a program started on `display` as the user of `user`:
+// its display and session bus, its home and XDG folders, no accessibility bus.
+std::map<std::string, std::string> user_env(const Display& display, const UserFolders& user);
+
 std::string install_recording_opener(const UserFolders& user);
 
 class ShellProcess {

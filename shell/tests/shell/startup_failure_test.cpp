@@ -75,17 +75,9 @@ TEST(ShellStartup, TheShippedProgramIgnoresTheRuntimeOverride) {
   UserFolders user(root);
   const std::string errors = user.runtime + "/shipped-stderr.txt";
   const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const pid_t pid = start_process({shipped_executable()},
-                                  {{"DISPLAY", display.name()},
-                                   {"DBUS_SESSION_BUS_ADDRESS", display.bus_address()},
-                                   {"HOME", user.home},
-                                   {"XDG_DATA_HOME", user.data},
-                                   {"XDG_CONFIG_HOME", user.config},
-                                   {"XDG_CACHE_HOME", user.cache},
-                                   {"XDG_RUNTIME_DIR", user.runtime},
-                                   {"NO_AT_BRIDGE", "1"},
-                                   {"OMBREL_WEBKIT_EXEC_PATH", root.path() + "/no-webkit"}},
-                                  -1, err);
+  auto env = user_env(display, user);
+  env["OMBREL_WEBKIT_EXEC_PATH"] = root.path() + "/no-webkit";
+  const pid_t pid = start_process({shipped_executable()}, env, -1, err);
   close(err);
   const std::string windows = user.runtime + "/windows.txt";
   auto top_window_titles = [&] {
