@@ -143,18 +143,9 @@ ShellShares run_shell(const st::Display& display, const st::UserFolders& user, i
 // closes 3.4 s after its start).
 double run_bare(const st::Display& display, const std::string& home, const std::string& page,
                 std::chrono::seconds settle, int seconds) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> argv{OMBREL_BARE_WEBVIEW, "--stay"};
   if (!page.empty()) argv.push_back(page);
-  const pid_t pid = st::start_process(argv,
-                                      {{"DISPLAY", display.name()}, {"HOME", home},
-                                       {"XDG_DATA_HOME", home + "/.local/share"},
-                                       {"XDG_CACHE_HOME", home + "/.cache"}, {"NO_AT_BRIDGE", "1"}},
-                                      out[1]);
-  close(out[1]);
-  const std::string line = st::read_line(out[0], 60s);
-  close(out[0]);
+  const auto [pid, line] = st::start_and_read_line(argv, display, home);
   if (line.empty()) {
     st::stop_process_group(pid);
     throw std::runtime_error("the bare web view did not load");

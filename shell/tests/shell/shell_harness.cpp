@@ -246,6 +246,23 @@ std::string install_recording_opener(const UserFolders& user) {
   return record;
 }
 
+StartedProgram start_and_read_line(const std::vector<std::string>& argv, const Display& display,
+                                   const std::string& home) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = start_process(argv,
+                                  {{"DISPLAY", display.name()},
+                                   {"DBUS_SESSION_BUS_ADDRESS", display.bus_address()},
+                                   {"HOME", home},
+                                   {"XDG_DATA_HOME", home + "/.local/share"},
+                                   {"XDG_CACHE_HOME", home + "/.cache"}, {"NO_AT_BRIDGE", "1"}},
+                                  out[1]);
+  close(out[1]);
+  std::string line = read_line(out[0], 60s);
+  close(out[0]);
+  return {pid, std::move(line)};
+}
+
 std::map<std::string, std::string> user_env(const Display& display, const UserFolders& user) {
   return {{"DISPLAY", display.name()},
           {"DBUS_SESSION_BUS_ADDRESS", display.bus_address()},

@@ -89,6 +89,16 @@ struct UserFolders {
 // Registers a recording handler as the user's default for http, https,
 // mailto and tel (XDG desktop entry + mimeapps.list): every URL that the
 // shell opens through GIO is appended as a line to the returned file.
+// Starts `argv` on `display` and its session bus with `home` as its home
+// (and no accessibility bus) and reads the first line it prints; the line is empty when none came
+// within a minute. The caller stops the process.
+struct StartedProgram {
+  pid_t pid;
+  std::string first_line;
+};
+StartedProgram start_and_read_line(const std::vector<std::string>& argv, const Display& display,
+                                   const std::string& home);
+
 // The environment of a program started on `display` as the user of `user`:
 // its display and session bus, its home and XDG folders, no accessibility bus.
 std::map<std::string, std::string> user_env(const Display& display, const UserFolders& user);
