@@ -28,16 +28,29 @@ std::string os_error_text(int code) {
 
 constexpr gint64 kHelperEndBoundMicroseconds = 10'000'000;
 
-// Whether this process has child processes (ended ones not yet reaped too).
-bool has_child_processes() {
+// Whether WebKit's helper processes (web, network) are still children of
+// this process (ended ones not yet reaped too). Other children, such as a
+// browser that a link opened, are not waited for.
+bool has_web_helpers() {
   GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
   if (!tasks) return false;
   bool found = false;
   while (const char* task = g_dir_read_name(tasks)) {
     gchar* path = g_strdup_printf("/proc/self/task/%s/children", task);
     gchar* children = nullptr;
-    if (g_file_get_contents(path, &children, nullptr, nullptr)) {
-      found = found || (children && *children && !g_ascii_isspace(*children));
+    if (g_file_get_contents(path, &children, nullptr, nullptr) && children) {
+      gchar** pids = g_strsplit_set(children, " \n", -1);
+      for (gchar** pid = pids; *pid && !found; ++pid) {
+        if (!**pid) continue;
+        gchar* comm_path = g_strdup_printf("/proc/%s/comm", *pid);
+        gchar* comm = nullptr;
+        if (g_file_get_contents(comm_path, &comm, nullptr, nullptr)) {
+          found = g_str_has_prefix(comm, "WebKit");
+        }
+        g_free(comm);
+        g_free(comm_path);
+      }
+      g_strfreev(pids);
     }
     g_free(children);
     g_free(path);
@@ -144,7 +157,7 @@ void LinuxShell::let_helpers_end() {
   if (web_context_) g_object_unref(web_context_);
   web_context_ = nullptr;
   const gint64 until = g_get_monotonic_time() + kHelperEndBoundMicroseconds;
-  while (has_child_processes() && g_get_monotonic_time() < until) {
+  while (has_web_helpers() && g_get_monotonic_time() < until) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5'000);
   }
 }
