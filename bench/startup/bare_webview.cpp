@@ -3,13 +3,17 @@
 // both paint the same area. Prints the monotonic time (ms) at which the load
 // finished, then quits. With an address as its argument it loads that
 // instead (the benchmark's second floor: the deadline page itself). With
-// --stay first it keeps running after the load (the idle benchmark's floors).
+// --stay first it keeps running after the load (the idle benchmark's floors);
+// with --damage (after --stay, if both) its compositor redraws only what
+// changed, as the shell's does.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "platform/linux/damage_compositing.hpp"
 
 namespace {
 
@@ -33,10 +37,19 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
+  bool damage = false;
+  if (argc > 1 && std::strcmp(argv[1], "--damage") == 0) {
+    damage = true;
+    --argc;
+    ++argv;
+  }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
   gtk_window_maximize(GTK_WINDOW(window));
   GtkWidget* view = webkit_web_view_new();
+  if (damage) {
+    ombrel::linux_shell::use_damage_for_compositing(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
+  }
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show_all(window);
