@@ -10,6 +10,11 @@
 //     share of a core alone hides how much cheaper each frame became);
 //   - a bare WebKitGTK window (bench/startup/bare_webview) with the same page
 //     straight from shell/dist, past its splash;
+//   - a bare window with one main button and its sparks on an empty page,
+//     once as the web view comes, once compositing only what changed (as the
+//     shell does) and once drawing without compositing (which the shell
+//     cannot do: that mode has no backdrop blur and no 3D perspective): what
+//     any page with the sparks costs at the least;
 //   - a bare window with a one-line page: the floor.
 // Rounds are interleaved so that load on the machine hits all alike; printed
 // are each round and the medians, as shares of one core and as ratios to the
@@ -141,10 +146,10 @@ ShellShares run_shell(const st::Display& display, const st::UserFolders& user, i
 
 // A bare window; settles `settle` past its load (the deadline page's splash
 // closes 3.4 s after its start).
-double run_bare(const st::Display& display, const std::string& home, const std::string& page,
-                std::chrono::seconds settle, int seconds) {
+double run_bare(const st::Display& display, const std::string& home,
+                const std::vector<std::string>& args, std::chrono::seconds settle, int seconds) {
   std::vector<std::string> argv{OMBREL_BARE_WEBVIEW, "--stay"};
-  if (!page.empty()) argv.push_back(page);
+  argv.insert(argv.end(), args.begin(), args.end());
   const auto [pid, line] = st::start_and_read_line(argv, display, home);
   if (line.empty()) {
     st::stop_process_group(pid);
@@ -156,6 +161,27 @@ double run_bare(const st::Display& display, const std::string& home, const std::
   return share;
 }
 
+// The one-button page with the page's own spark script in it, written to `dir`.
+std::string one_button_page(const std::string& dir) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  std::string page = read(OMBREL_IDLE_DIR "/one-button.html");
+  std::string sparks = read(OMBREL_SPARKS_JS);
+  for (std::size_t at = 0; (at = sparks.find("export ", at)) != std::string::npos;) {
+    if (at == 0 || sparks[at - 1] == '\n') sparks.erase(at, 7);
+    else at += 7;
+  }
+  page.replace(page.find("/*SPARKS*/"), 10, sparks);
+  const std::string path = dir + "/one-button.html";
+  std::ofstream(path) << page;
+  return "file://" + path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,22 +191,29 @@ int main(int argc, char** argv) {
   st::Display display;
   st::UserFolders user(root);
   const std::string page = std::string("file://") + OMBREL_DIST_DIR + "/ombrel-deadlines/index.html";
+  const std::string button = one_button_page(root.path());
 
-  std::vector<double> shell, covered, minimized, bare, floor, fps;
+  std::vector<double> shell, covered, minimized, bare, sparks, sparks_damage, sparks_flat, floor, fps;
   for (int i = 0; i < rounds; ++i) {
     const ShellShares s = run_shell(display, user, seconds);
-    const double b = run_bare(display, user.home, page, 5s, seconds);
-    const double f = run_bare(display, user.home, "", 2s, seconds);
+    const double b = run_bare(display, user.home, {page}, 5s, seconds);
+    const double sp = run_bare(display, user.home, {button}, 2s, seconds);
+    const double sd = run_bare(display, user.home, {"--damage", button}, 2s, seconds);
+    const double sf = run_bare(display, user.home, {"--no-compositing", button}, 2s, seconds);
+    const double f = run_bare(display, user.home, {}, 2s, seconds);
     shell.push_back(s.shown);
     fps.push_back(s.fps);
     covered.push_back(s.covered);
     minimized.push_back(s.minimized);
     bare.push_back(b);
+    sparks.push_back(sp);
+    sparks_damage.push_back(sd);
+    sparks_flat.push_back(sf);
     floor.push_back(f);
     std::printf("round %d: shell %6.1f %% at %4.1f frames/s  covered %5.1f %%%s  minimized %5.1f %%"
-                "  bare page %6.1f %%  floor %5.1f %%\n",
+                "  bare page %6.1f %%  one button %6.1f %% / %5.1f %% / %5.1f %%  floor %5.1f %%\n",
                 i + 1, s.shown, s.fps, s.covered, s.covered_hidden ? "" : " (page not hidden)",
-                s.minimized, b, f);
+                s.minimized, b, sp, sd, sf, f);
     std::fflush(stdout);
   }
   const double fl = median(floor), base = std::max(fl, 0.1);
@@ -196,6 +229,12 @@ int main(int argc, char** argv) {
               median(minimized) / base);
   std::printf("  bare window, deadline page       %7.1f %%  %7.1f x floor\n", median(bare),
               median(bare) / base);
+  std::printf("  bare window, one button          %7.1f %%  %7.1f x floor\n", median(sparks),
+              median(sparks) / base);
+  std::printf("  the same, damage compositing     %7.1f %%  %7.1f x floor\n", median(sparks_damage),
+              median(sparks_damage) / base);
+  std::printf("  the same, without compositing     %7.1f %%  %7.1f x floor\n", median(sparks_flat),
+              median(sparks_flat) / base);
   std::printf("  floor (bare window, one line)    %7.1f %%\n", fl);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "app/bridge_script.hpp"
 #include "platform/linux/asset_scheme.hpp"
+#include "platform/linux/damage_compositing.hpp"
 #include "platform/linux/downloads.hpp"
 #include "platform/linux/window_visibility.hpp"
 
@@ -27,6 +28,7 @@ WebKitSettings* create_settings() {
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_html5_local_storage(settings, TRUE);
   webkit_settings_set_zoom_text_only(settings, FALSE);
+  use_damage_for_compositing(settings);
   return settings;
 }
 
