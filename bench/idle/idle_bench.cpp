@@ -219,22 +219,18 @@ int main(int argc, char** argv) {
   const double fl = median(floor), base = std::max(fl, 0.1);
   std::printf("\nprocess tree CPU at rest over %d s, median of %d rounds (%% of one core):\n", seconds,
               rounds);
-  std::printf("  shell, today page                %7.1f %%  %7.1f x floor\n", median(shell),
-              median(shell) / base);
-  std::printf("  shell, CPU per frame             %7.1f ms at %.1f frames/s\n",
+  const auto row = [base](const char* label, const std::vector<double>& shares) {
+    std::printf("  %-32s %7.1f %%  %7.1f x floor\n", label, median(shares), median(shares) / base);
+  };
+  row("shell, today page", shell);
+  std::printf("  %-32s %7.1f ms at %.1f frames/s\n", "shell, CPU per frame",
               median(shell) * 10 / median(fps), median(fps));
-  std::printf("  shell, window covered            %7.1f %%  %7.1f x floor\n", median(covered),
-              median(covered) / base);
-  std::printf("  shell, window minimized          %7.1f %%  %7.1f x floor\n", median(minimized),
-              median(minimized) / base);
-  std::printf("  bare window, deadline page       %7.1f %%  %7.1f x floor\n", median(bare),
-              median(bare) / base);
-  std::printf("  bare window, one button          %7.1f %%  %7.1f x floor\n", median(sparks),
-              median(sparks) / base);
-  std::printf("  the same, damage compositing     %7.1f %%  %7.1f x floor\n", median(sparks_damage),
-              median(sparks_damage) / base);
-  std::printf("  the same, without compositing     %7.1f %%  %7.1f x floor\n", median(sparks_flat),
-              median(sparks_flat) / base);
-  std::printf("  floor (bare window, one line)    %7.1f %%\n", fl);
+  row("shell, window covered", covered);
+  row("shell, window minimized", minimized);
+  row("bare window, deadline page", bare);
+  row("bare window, one button", sparks);
+  row("the same, damage compositing", sparks_damage);
+  row("the same, without compositing", sparks_flat);
+  std::printf("  %-32s %7.1f %%\n", "floor (bare window, one line)", fl);
   return 0;
 }
