@@ -1,12 +1,13 @@
 #include "platform/linux/data_folder.hpp"
 
 #include <fcntl.h>
-#include <gtk/gtk.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/linux/error_dialog.hpp"
 
 namespace ombrel::linux_shell {
 namespace {
@@ -15,13 +16,7 @@ constexpr const char* kLockName = "instance.lock";
 
 std::string system_reason(int code) { return std::strerror(code); }
 
-void error_dialog(const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                             GTK_BUTTONS_OK, "%s", text.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), "Ombrel Ruduziraz");
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-}
+void error_dialog(const std::string& text) { run_error_dialog("Ombrel Ruduziraz", text); }
 
 }  // namespace
 
