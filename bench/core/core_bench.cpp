@@ -75,9 +75,9 @@ BENCHMARK(BM_DirectBrotliLargePage);
 
 void judge(benchmark::State& state, std::string_view command, bool local) {
   const AppContext ctx = build_app_context(embedded_asset_bundle());
-  const CallSite call{command, local, "http://app.localhost/ombrel-deadlines/index.html", "main", "main"};
+  const CallSite site{command, local, "http://app.localhost/ombrel-deadlines/index.html", "main", "main"};
   for (auto _ : state) {
-    auto verdict = ctx.permissions.judge(call);
+    auto verdict = ctx.permissions.judge(site);
     benchmark::DoNotOptimize(verdict);
   }
 }

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app/z85.hpp"
+#include "app/invoke_key.hpp"
 #include "core/json_nesting.hpp"
 
 namespace ombrel::app {

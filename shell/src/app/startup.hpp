@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/z85.hpp"
+#include "app/invoke_key.hpp"
 #include "core/app_context.hpp"
 #include "core/window_icon.hpp"
 

@@ -1,9 +1,7 @@
 #pragma once
 // Z85 (ZeroMQ RFC 32): every 4-byte group, read as a big-endian number, is
-// written as five characters of an 85-character alphabet. The invoke key of
-// a launch is 16 random bytes in Z85, 20 characters.
+// written as five characters of an 85-character alphabet.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,11 +15,5 @@ namespace ombrel::app {
 std::optional<std::string> z85_encode(std::span<const std::uint8_t> bytes);
 // `text.size()` must be a multiple of 5 and every character of the alphabet.
 std::optional<std::vector<std::uint8_t>> z85_decode(std::string_view text);
-
-using InvokeKeyBytes = std::array<std::uint8_t, 16>;
-std::string invoke_key_text(const InvokeKeyBytes& random_bytes);
-
-// Compares two keys in time independent of where they differ.
-bool invoke_key_matches(std::string_view expected, std::string_view given) noexcept;
 
 }  // namespace ombrel::app

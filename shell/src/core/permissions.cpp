@@ -33,8 +33,8 @@ bool any_matches(const std::vector<GlobPattern>& patterns, std::string_view labe
   return false;
 }
 
-bool context_matches(const GrantEntry& e, const CallSite& call) noexcept {
-  return e.local ? call.local : (!call.local && e.remote_url.matches(call.page_url));
+bool context_matches(const GrantEntry& e, const CallSite& site) noexcept {
+  return e.local ? site.local : (!site.local && e.remote_url.matches(site.page_url));
 }
 
 }  // namespace
@@ -83,28 +83,28 @@ PermissionSet::PermissionSet(PermissionSet&&) noexcept = default;
 PermissionSet& PermissionSet::operator=(PermissionSet&&) noexcept = default;
 PermissionSet::~PermissionSet() = default;
 
-Judgement PermissionSet::judge(const CallSite& call) const {
+Judgement PermissionSet::judge(const CallSite& site) const {
   Judgement j;
-  j.name = split_command_name(call.command);
-  if (call.command == kChannelCommand) {
+  j.name = split_command_name(site.command);
+  if (site.command == kChannelCommand) {
     j.admitted = true;
     return j;
   }
   // A denied entry whose context matches leaves the call with no grant.
   bool denied = false;
-  if (const auto it = table_.denied.find(call.command); it != table_.denied.end())
-    for (const auto& e : it->second) denied = denied || context_matches(e, call);
-  const auto allowed = denied ? table_.allowed.end() : table_.allowed.find(call.command);
+  if (const auto it = table_.denied.find(site.command); it != table_.denied.end())
+    for (const auto& e : it->second) denied = denied || context_matches(e, site);
+  const auto allowed = denied ? table_.allowed.end() : table_.allowed.find(site.command);
   if (allowed != table_.allowed.end()) {
     for (const auto& e : allowed->second) {
-      if (context_matches(e, call) &&
-          (any_matches(e.webviews, call.webview_label) || any_matches(e.windows, call.window_label)))
+      if (context_matches(e, site) &&
+          (any_matches(e.webviews, site.webview_label) || any_matches(e.windows, site.window_label)))
         j.grants.push_back(&e);
     }
   }
   // A local application command is not subject to the grant.
-  j.admitted = !j.grants.empty() || (!j.name.plugin && call.local);
-  if (!j.admitted) j.error = not_allowed_message(call.command);
+  j.admitted = !j.grants.empty() || (!j.name.plugin && site.local);
+  if (!j.admitted) j.error = not_allowed_message(site.command);
   return j;
 }
 
@@ -117,11 +117,11 @@ const PermissionSet::UrlPatterns& PermissionSet::url_patterns() const {
   return *url_patterns_;
 }
 
-std::optional<std::string> PermissionSet::check_open_url(const Judgement& call, std::string_view url,
+std::optional<std::string> PermissionSet::check_open_url(const Judgement& judgement, std::string_view url,
                                                          std::optional<std::string_view> with) const {
   const UrlPatterns& patterns = url_patterns();
   std::vector<const UrlList*> lists;
-  for (const GrantEntry* e : call.grants) {
+  for (const GrantEntry* e : judgement.grants) {
     if (!e->scope_id) continue;
     if (const auto it = patterns.by_scope_id.find(*e->scope_id); it != patterns.by_scope_id.end())
       lists.push_back(&it->second);

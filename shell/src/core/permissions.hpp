@@ -93,13 +93,13 @@ class PermissionSet {
   // with error = "Command {} not allowed by ACL" (the full name). Whether an
   // admitted plugin set/command exists is the caller's to tell
   // (plugin_not_found_message / command_not_found_message).
-  Judgement judge(const CallSite& call) const;
+  Judgement judge(const CallSite& site) const;
 
   // The open-URL scope check of the link opener for an admitted call of
   // "plugin:opener|open_url": nothing when `url` may be opened (with the
   // application `with`, when given); otherwise the error text "Not allowed to
   // open url {}" (+ " with {}").
-  std::optional<std::string> check_open_url(const Judgement& call, std::string_view url,
+  std::optional<std::string> check_open_url(const Judgement& judgement, std::string_view url,
                                             std::optional<std::string_view> with) const;
 
   const Table& table() const noexcept { return table_; }

@@ -24,11 +24,4 @@ void base64_append(std::string& out, std::string_view bytes) {
   out.resize(at);
 }
 
-std::string base64_encode(std::string_view bytes) {
-  std::string text;
-  text.reserve(base64_length(bytes.size()) + 1);
-  base64_append(text, bytes);
-  return text;
-}
-
 }  // namespace ombrel::portal

@@ -6,11 +6,9 @@
 
 namespace ombrel::portal {
 
-// Standard Base64 (RFC 4648 alphabet) with "=" padding, no line breaks.
-std::string base64_encode(std::string_view bytes);
-
-// The same text, written onto the end of `out` (reserve room first to keep
-// one large text in one piece of memory).
+// Writes standard Base64 (RFC 4648 alphabet) of `bytes`, with "=" padding
+// and no line breaks, onto the end of `out` (reserve room first to keep one
+// large text in one piece of memory).
 void base64_append(std::string& out, std::string_view bytes);
 
 // How long the text of `bytes` bytes is.

@@ -15,11 +15,11 @@ const PermissionSet& permissions() {
   return set;
 }
 
-Judgement local_call(std::string_view command, std::string_view window = "main") {
+Judgement judge_local(std::string_view command, std::string_view window = "main") {
   return permissions().judge({command, true, "http://app.localhost/", window, window});
 }
 
-Judgement remote_call(std::string_view command) {
+Judgement judge_remote(std::string_view command) {
   return permissions().judge({command, false, "https://example.com/", "main", "main"});
 }
 
@@ -72,7 +72,7 @@ TEST(PermissionSet, GrantsEveryDefaultCommandToLocalMainOnly) {
     for (const auto& c : m.commands) {
       const std::string name = full_name(m, c);
       const bool granted = compiled_context().grant.allowed.contains(name);
-      const Judgement local = local_call(name);
+      const Judgement local = judge_local(name);
       EXPECT_EQ(local.admitted, granted) << name;
       if (granted) {
         ASSERT_EQ(local.grants.size(), 1u) << name;
@@ -82,7 +82,7 @@ TEST(PermissionSet, GrantsEveryDefaultCommandToLocalMainOnly) {
       } else {
         EXPECT_EQ(local.error, "Command " + name + " not allowed by ACL");
       }
-      for (const Judgement& refused : {local_call(name, "other"), local_call(name, "Main"), remote_call(name)}) {
+      for (const Judgement& refused : {judge_local(name, "other"), judge_local(name, "Main"), judge_remote(name)}) {
         EXPECT_FALSE(refused.admitted) << name;
         EXPECT_EQ(refused.error, "Command " + name + " not allowed by ACL");
       }
@@ -120,7 +120,7 @@ TEST(PermissionSet, JudgesTheNamedCases) {
       {kChannelCommand.data(), true, true},
   };
   for (const auto& c : cases) {
-    const Judgement j = c.local ? local_call(c.command) : remote_call(c.command);
+    const Judgement j = c.local ? judge_local(c.command) : judge_remote(c.command);
     EXPECT_EQ(j.admitted, c.admitted) << c.command << (c.local ? " local" : " remote");
     EXPECT_EQ(j.error, c.admitted ? "" : "Command " + std::string(c.command) + " not allowed by ACL") << c.command;
   }
@@ -152,8 +152,8 @@ TEST(PermissionSet, SplitsFullCommandNames) {
 }
 
 TEST(PermissionSet, ChecksTheOpenerUrlScope) {
-  const Judgement call = local_call("plugin:opener|open_url");
-  ASSERT_TRUE(call.admitted);
+  const Judgement judgement = judge_local("plugin:opener|open_url");
+  ASSERT_TRUE(judgement.admitted);
   struct Case {
     const char* url;
     std::optional<std::string_view> with;
@@ -175,7 +175,7 @@ TEST(PermissionSet, ChecksTheOpenerUrlScope) {
       {"file:///x", "", "Not allowed to open url file:///x with "},
   };
   for (const auto& c : cases) {
-    const auto error = permissions().check_open_url(call, c.url, c.with);
+    const auto error = permissions().check_open_url(judgement, c.url, c.with);
     if (c.error) {
       EXPECT_EQ(error, std::optional<std::string>(c.error)) << c.url;
     } else {

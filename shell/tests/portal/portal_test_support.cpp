@@ -61,7 +61,8 @@ std::string base64_decode(const std::string& text) {
 }
 
 std::string raw_reply_url(const std::string& bytes) {
-  std::string text = base64_encode(bytes);  // made URL-safe: "-" and "_", no padding
+  std::string text;
+  base64_append(text, bytes);  // made URL-safe: "-" and "_", no padding
   std::replace(text.begin(), text.end(), '+', '-');
   std::replace(text.begin(), text.end(), '/', '_');
   text.erase(text.find_last_not_of('=') + 1);
