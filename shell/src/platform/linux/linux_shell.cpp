@@ -12,10 +12,12 @@
 #include "app/fatal.hpp"
 #include "platform/linux/asset_scheme.hpp"
 #include "platform/linux/data_folder.hpp"
+#include "platform/linux/error_dialog.hpp"
 #include "platform/linux/known_folders.hpp"
 #include "platform/linux/link_opener.hpp"
 #include "platform/linux/main_thread.hpp"
 #include "platform/linux/runtime_missing.hpp"
+#include "platform/linux/storage_watch.hpp"
 #include "platform/linux/window_close.hpp"
 #include "platform/linux/window_queries.hpp"
 
@@ -190,6 +192,12 @@ void LinuxShell::open_main_window() {
   const MainWindow& main = windows_.emplace_back(create_main_window(spec));
   g_signal_connect(main.window, "delete-event", G_CALLBACK(&LinuxShell::on_delete), this);
   if (extension_) extension_->main_window_created(main);
+  if (!storage_watch_) {
+    storage_watch_ = std::make_unique<StorageWatch>(data_folder_, [this] {
+      const MainWindow* shown = active_window();
+      show_error_dialog(shown ? shown->window : nullptr, context_->package.name, kStorageTroubleText);
+    });
+  }
 }
 
 gboolean LinuxShell::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
@@ -204,6 +212,7 @@ void LinuxShell::close_main_window(GtkWidget* window) {
   if (it == windows_.end()) return;  // already closing
   const MainWindow main = *it;
   windows_.erase(it);
+  if (windows_.empty()) storage_watch_.reset();
   if (extension_) extension_->main_window_closing(main);
   transport_->remove_main_view(main.view);
   close_keeping_storage(main, [this] {

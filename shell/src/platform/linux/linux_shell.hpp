@@ -16,6 +16,7 @@
 #include "platform/linux/main_window.hpp"
 #include "platform/linux/shell_extension.hpp"
 #include "platform/linux/single_instance.hpp"
+#include "platform/linux/storage_watch.hpp"
 
 namespace ombrel::linux_shell {
 
@@ -74,6 +75,7 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
   WebKitWebContext* web_context_ = nullptr;
   std::list<MainWindow> windows_;  // open main windows, oldest first
   std::unique_ptr<ShellExtension> extension_;
+  std::unique_ptr<StorageWatch> storage_watch_;  // while a main window is open
 };
 
 }  // namespace ombrel::linux_shell

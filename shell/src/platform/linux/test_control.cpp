@@ -241,7 +241,11 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
     if (!dialog) return reply(connection, {{"ok", true}, {"dialog", nullptr}});
     gchar* text = nullptr;
     g_object_get(dialog, "text", &text, nullptr);
-    const json info{{"title", gtk_window_get_title(GTK_WINDOW(dialog))}, {"text", text ? text : ""}};
+    GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+    const char* parent_title = parent ? gtk_window_get_title(parent) : nullptr;
+    const json info{{"title", gtk_window_get_title(GTK_WINDOW(dialog))},
+                    {"text", text ? text : ""},
+                    {"over", parent_title ? json(parent_title) : json()}};
     g_free(text);
     if (op == "close-dialog") gtk_dialog_response(dialog, GTK_RESPONSE_OK);
     return reply(connection, {{"ok", true}, {"dialog", info}});

@@ -8,6 +8,8 @@
 //   {"op":"window"} {"op":"maximize"} {"op":"unmaximize"} {"op":"resize","width":…,"height":…}
 //   {"op":"loads"} {"op":"dialog"} {"op":"close-dialog"} {"op":"close"}
 //   {"op":"windows"} → {"ok":true,"count":…} (open main windows)
+//   {"op":"dialog"} → {"ok":true,"dialog":null or {"title","text","over"}}: the
+//   visible message dialog; "over" is the title of the window it belongs to.
 //   {"op":"cover","uncovered":…} opens a plain window above a main window's
 //   frame, all of it but "uncovered" pixels (0 when absent) at its right edge;
 //   it replaces an earlier one. {"op":"uncover"} closes it.
