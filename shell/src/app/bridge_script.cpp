@@ -57,6 +57,22 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
 )JS";
 
 constexpr std::string_view kLinkClickScript = R"JS((function () {
+  // The web view reads a download link's name as a header value, where a
+  // line break is refused and the download lost: before anything else sees
+  // the click, every control character in it becomes "_", as it would in
+  // the file's name anyway.
+  var CONTROL = /[\x00-\x1f\x7f]/g;
+  window.addEventListener("click", function (event) {
+    var path = event.composedPath ? event.composedPath() : [];
+    for (var i = 0; i < path.length; i++) {
+      var node = path[i];
+      if (node && (node.tagName === "A" || node.tagName === "AREA")) {
+        var name = node.getAttribute("download");
+        if (name && name.search(CONTROL) >= 0) node.setAttribute("download", name.replace(CONTROL, "_"));
+        return;
+      }
+    }
+  }, true);
   window.addEventListener("click", function (event) {
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
     var path = event.composedPath ? event.composedPath() : [];

@@ -24,7 +24,8 @@ inline constexpr std::string_view kBridgeObject = "__OMBREL_BRIDGE__";
 
 std::string render_bridge_script(std::string_view invoke_key);
 
-// The link opener's click handler (sends "plugin:opener|open_url").
+// The link opener's click handler (sends "plugin:opener|open_url"), and the
+// one that keeps control characters out of a download link's name.
 std::string_view link_click_script();
 
 // A script that runs the page's callback `handler` with `value`.

@@ -177,5 +177,33 @@ TEST(ShellDownloads, OverlongNamesAreShortenedKeepingTheExtension) {
   }
 }
 
+TEST(ShellDownloads, ControlCharactersInANameBecomeUnderscores) {
+  TempDir root;
+  Display display;
+  UserFolders user(root);
+  ShellProcess shell(display, user);
+  shell.wait_for_deadline_page();
+
+  const struct {
+    const char* name;  // JavaScript expression
+    const char* kept;
+  } cases[] = {
+      {"'zeile\\nneu.json'", "zeile_neu.json"},
+      {"'wagen\\rruecklauf.json'", "wagen_ruecklauf.json"},
+      {"'tab\\tulator.ics'", "tab_ulator.ics"},
+      {"'steuer\\u0001zeichen.txt'", "steuer_zeichen.txt"},
+      {"'loeschen\\u007fzeichen.txt'", "loeschen_zeichen.txt"},
+  };
+  std::map<std::string, std::string> expected;
+  for (const auto& c : cases) {
+    shell.eval(start_download(c.name, std::string("'") + c.kept + "'") + "return null");
+    expected[c.kept] = c.kept;
+  }
+  EXPECT_TRUE(wait_until([&] { return folder_files(user.downloads) == expected; }))
+      << Json(folder_files(user.downloads)).dump() << shell.error_output();
+  EXPECT_EQ(shell.error_output().find("CRITICAL"), std::string::npos) << shell.error_output();
+  EXPECT_EQ(shell.eval("return location.href"), "ombrel://localhost/ombrel-deadlines/index.html");
+}
+
 }  // namespace
 }  // namespace ombrel::shell_test

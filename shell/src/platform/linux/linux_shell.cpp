@@ -173,7 +173,8 @@ std::optional<std::string> LinuxShell::setup_main_window() {
   // that another process keeps a copy of, would lose what the user enters.
   const DataFolderClaim claim = claim_data_folder(data_folder_);
   if (!claim.held) return refuse_data_folder(data_folder_, claim);
-  web_context_ = create_web_context(data_folder_, context_->assets, *transport_);
+  web_context_ =
+      create_web_context(data_folder_, context_->assets, *transport_, context_->package.name);
   setup_done_ = true;
   for (int i = 0; i <= waiting_launches_; ++i) open_main_window();
   waiting_launches_ = 0;

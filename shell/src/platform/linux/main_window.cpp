@@ -108,7 +108,7 @@ void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
 }  // namespace
 
 WebKitWebContext* create_web_context(const std::string& data_folder, const AssetBundle& bundle,
-                                     InvokeTransport& transport) {
+                                     InvokeTransport& transport, const std::string& product_name) {
   const std::string cache = data_folder + "/cache";
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", data_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
@@ -116,7 +116,7 @@ WebKitWebContext* create_web_context(const std::string& data_folder, const Asset
   g_object_unref(data);
   register_asset_scheme(context, bundle);
   transport.register_on(context);
-  accept_downloads_silently(context);
+  accept_downloads_silently(context, product_name);
   return context;
 }
 

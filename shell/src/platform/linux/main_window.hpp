@@ -15,9 +15,10 @@ namespace ombrel::linux_shell {
 
 // The web context that every main window's web view shares: one profile
 // (local storage among it) in `data_folder`, the asset scheme serving
-// `bundle`, the bridge's scheme and silent downloads.
+// `bundle`, the bridge's scheme and silent downloads (whose failures are
+// told in dialogs titled `product_name`).
 WebKitWebContext* create_web_context(const std::string& data_folder, const AssetBundle& bundle,
-                                     InvokeTransport& transport);
+                                     InvokeTransport& transport, const std::string& product_name);
 
 struct MainWindowSpec {
   std::string title;
