@@ -1,8 +1,8 @@
 // The start of the page: load, first render, splash or briefing; and what runs
 // for the page's whole life: shortcuts, the day-change poll, the return to the
 // page and the save when it is left.
-import { KEY, VIEWS } from '../model/constants.js';
-import { S, adopt, load, save, flush, setHooks } from '../model/store.js';
+import { VIEWS } from '../model/constants.js';
+import { S, load, save, flush, setHooks } from '../model/store.js';
 import { today } from '../model/dates.js';
 import { $, $$ } from './dom.js';
 import { anyDialog } from './dialog.js';
@@ -50,15 +50,6 @@ function onVisible() {
   briefing();
 }
 
-// Another window of the application stored the document: this page shows it
-// and saves on top of it from now on.
-function onStored(e) {
-  if (e.key !== KEY || e.storageArea !== localStorage) return;
-  if (!adopt(e.newValue)) return;
-  updStatus();
-  if (!anyDialog()) render();
-}
-
 function showApp() {
   if (S.settings.welcomed) {
     if (notice) toast(notice);
@@ -98,7 +89,6 @@ export async function start() {
   setInterval(newDayPoll, 60000);
   document.addEventListener('visibilitychange', onVisible);
   window.addEventListener('pagehide', flush);
-  window.addEventListener('storage', onStored);
 
   await load();
   go(VIEWS.includes(S.settings.view) ? S.settings.view : 'heute');

@@ -145,20 +145,6 @@ export function save(now) {
   return writeOk;
 }
 
-/**
- * Takes over a document that another window of the application stored, so that
- * this page's next save keeps its changes. Not while a save of this page is
- * still pending (that one is newer), nor text that cannot be read whole.
- * Returns whether the live document was replaced.
- */
-export function adopt(text) {
-  if (saveT !== null || text == null) return false;
-  const { doc, damage } = parseStored(text);
-  if (damage) return false;
-  S = doc;
-  return true;
-}
-
 /** Writes a pending delayed save at once (the page is being hidden for unloading). */
 export function flush() {
   if (saveT !== null) clearTimeout(saveT);
