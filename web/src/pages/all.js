@@ -8,7 +8,8 @@ import { clients } from '../model/clients.js';
 import { esc } from '../model/text.js';
 import { I } from '../frame/icons.js';
 import { $, $$ } from '../frame/dom.js';
-import { render, ui } from '../frame/view.js';
+import { render } from '../frame/nav.js';
+import { ui } from './ui.js';
 import { itemHTML } from '../rows/row.js';
 
 const STATUS = [['offen', 'Offen'], ['erledigt', 'Erledigt'], ['alle', 'Alle']];

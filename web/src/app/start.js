@@ -1,13 +1,15 @@
-// The start of the page: load, first render, splash or briefing; and what runs
-// for the page's whole life: shortcuts, the day-change poll, the return to the
-// page and the save when it is left.
+// The start of the page: the page switch and the store's hooks put in place,
+// load, first render, splash or briefing; and what runs for the page's whole
+// life: navigation, shortcuts, the day-change poll, the return to the page and
+// the save when it is left.
 import { VIEWS } from '../model/constants.js';
 import { S, load, save, flush, setHooks } from '../model/store.js';
 import { today } from '../model/dates.js';
-import { $, $$ } from './dom.js';
-import { anyDialog } from './dialog.js';
-import { toast, warn, WRITE_FAILED } from './toast.js';
-import { updStatus } from './status.js';
+import { $, $$ } from '../frame/dom.js';
+import { anyDialog } from '../frame/dialog.js';
+import { toast, warn, WRITE_FAILED } from '../frame/toast.js';
+import { updStatus } from '../frame/status.js';
+import { setNavigation } from '../frame/nav.js';
 import { go, render } from './view.js';
 import { PAGES } from '../pages/index.js';
 import { briefing } from '../pages/briefing.js';
@@ -74,6 +76,7 @@ function showApp() {
 }
 
 export async function start() {
+  setNavigation({ go, render });
   setHooks({
     status: updStatus,
     writeFailed: () => warn(WRITE_FAILED),
