@@ -1,5 +1,6 @@
 // The stored document: the one live document `S`, its load from local storage
-// and its save (at once, or 200 ms delayed so bursts end in one write).
+// (stored text that cannot be read whole is kept under a key of its own) and
+// its save (at once, or 200 ms delayed so bursts end in one write).
 import { KEY, KEY_UNREADABLE, SAVE_DELAY } from './constants.js';
 import { isRec, layOver, normItems } from './normalize.js';
 
@@ -8,13 +9,8 @@ export const DEF_SETTINGS = () => ({ warn: 3, brief: true, briefDay: '', view: '
 /** A new default document; no two calls share a record. */
 export const DEF = () => ({ v: 1, items: [], settings: DEF_SETTINGS() });
 
-/** The live document. Replaced only by load and setDoc; changed in place by everything else. */
+/** The live document. Replaced only by load (and resetStore); changed in place by everything else. */
 export let S = DEF();
-
-/** Replaces the live document (a loaded backup, tests). */
-export function setDoc(doc) {
-  S = doc;
-}
 
 /**
  * Reads stored text as a document laid over the defaults.
@@ -48,7 +44,7 @@ export function parseStored(text) {
 // ---- storage access -------------------------------------------------------
 
 let storage = () => globalThis.localStorage;
-/** Lets tests and the benchmark put another Storage-like object in place of local storage. */
+/** Lets tests put another Storage-like object in place of local storage. */
 export function useStorage(get) {
   storage = get;
 }
