@@ -1,5 +1,6 @@
 // The all-deadlines page: status, client and search filters over every
-// deadline, in due order under month headings (the done ones latest first).
+// deadline, in due order under month headings (under the done filter, latest
+// first).
 import { S } from '../model/store.js';
 import { MON } from '../model/constants.js';
 import { dateOf } from '../model/dates.js';
