@@ -161,7 +161,7 @@ double run_bare(const st::Display& display, const std::string& home,
   return share;
 }
 
-// The one-button page with the page's own spark script in it, written to `dir`.
+// The one-button page with the page's own effect module in its module script, written to `dir`.
 std::string one_button_page(const std::string& dir) {
   auto read = [](const std::string& path) {
     std::ifstream in(path);
@@ -171,12 +171,7 @@ std::string one_button_page(const std::string& dir) {
     return text.str();
   };
   std::string page = read(OMBREL_IDLE_DIR "/one-button.html");
-  std::string sparks = read(OMBREL_SPARKS_JS);
-  for (std::size_t at = 0; (at = sparks.find("export ", at)) != std::string::npos;) {
-    if (at == 0 || sparks[at - 1] == '\n') sparks.erase(at, 7);
-    else at += 7;
-  }
-  page.replace(page.find("/*SPARKS*/"), 10, sparks);
+  page.replace(page.find("/*SPARKS*/"), 10, read(OMBREL_SPARKS_JS));
   const std::string path = dir + "/one-button.html";
   std::ofstream(path) << page;
   return "file://" + path;

@@ -68,7 +68,8 @@ test('in the compact layout the toast shows just above the bottom tab bar; wide,
     [NARROW, (t, nav) => t.bottom <= nav.top && nav.top - t.bottom <= 16],
     [WIDE, (t, _nav, vh) => Math.abs(vh - 26 - t.bottom) < 0.5],
   ]) {
-    const page = await app.newPage({ clock: NOW, viewport, storage: seeded([item({ due: '2026-12-11' })]) });
+    // the clock stands still: under load the toast's transition may outlast its hide timer
+    const page = await app.newPage({ clock: NOW, paused: true, viewport, storage: seeded([item({ due: '2026-12-11' })]) });
     await page.locator('#main .it .ck').first().click();
     await page.locator('#toast.on').waitFor();
     // the toast's transition has settled when it stands where its rule puts it

@@ -1,4 +1,4 @@
 // Entry point of the deadline page.
-import { start } from './frame/start.js';
+import { start } from './app/start.js';
 
 start();

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { setClock, resetClock } from './lib/clock.mjs';
 import { NOW, item, useDoc } from './lib/pages-fixture.mjs';
 import { addDays } from '../src/model/dates.js';
-import { ui } from '../src/frame/view.js';
+import { ui } from '../src/pages/ui.js';
 import { filtered, monthLabel, pAll } from '../src/pages/all.js';
 import { calCells, stepMonth, pCal } from '../src/pages/calendar.js';
 

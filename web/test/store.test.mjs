@@ -203,23 +203,3 @@ test('storage that cannot be read: the defaults, and nothing stored is overwritt
   save(true); // and writing fails quietly but for the one warning
   assert.deepEqual(events, ['damaged:read:false', 'failed', 'status']);
 });
-
-test("another window's stored document is taken over, unless this page's own save is pending or it is unreadable", async () => {
-  await start('{"items":[{"id":"a","title":"hier"}],"settings":{"welcomed":true}}');
-  const other = '{"v":1,"items":[{"id":"a","title":"hier"},{"id":"b","title":"dort"}],"settings":{"welcomed":true}}';
-  assert.equal(store.adopt(other), true);
-  assert.deepEqual(store.S.items.map((i) => i.title), ['hier', 'dort']);
-  save(true);
-  assert.deepEqual(JSON.parse(mem.getItem(KEY)).items.map((i) => i.title), ['hier', 'dort'], 'the next save keeps it');
-
-  for (const text of ['{"items":', null]) {
-    assert.equal(store.adopt(text), false);
-    assert.equal(store.S.items.length, 2);
-  }
-  store.S.settings.view = 'alle';
-  save(false);
-  assert.equal(store.adopt('{"items":[],"settings":{}}'), false, 'the pending save is newer');
-  assert.equal(store.S.settings.view, 'alle');
-  tick(200);
-  assert.equal(store.S.items.length, 2);
-});

@@ -4,7 +4,7 @@ import { S, save } from '../model/store.js';
 import { short } from '../model/dates.js';
 import { toggle, undoToggle, removeItem, restoreItem } from '../model/ops.js';
 import { toast } from '../frame/toast.js';
-import { render } from '../frame/view.js';
+import { render } from '../frame/nav.js';
 
 const commit = () => {
   save(true);

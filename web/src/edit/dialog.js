@@ -9,7 +9,7 @@ import { dialog } from '../frame/dialog.js';
 import { $, $$ } from '../frame/dom.js';
 import { I } from '../frame/icons.js';
 import { toast, WRITE_FAILED } from '../frame/toast.js';
-import { render } from '../frame/view.js';
+import { render } from '../frame/nav.js';
 import { delItem } from './actions.js';
 
 const QUICK = [[0, 'Heute'], [1, 'Morgen'], [3, 'In 3 Tagen'], [7, 'In 1 Woche'], [14, 'In 2 Wochen']];

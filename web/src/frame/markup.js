@@ -1,6 +1,7 @@
-// The fixed markup of the page around the pages: header, navigation, page area,
-// splash, toast and the file input of the backup import. The build places it
-// into the HTML template, so every element exists when the script runs.
+// The fixed markup of the page around the pages: background glow, header,
+// navigation, page area, splash, toast and the file input of the backup
+// import. The build places it into the HTML template, so every element exists
+// when the script runs.
 import { NAV_ICONS } from './icons.js';
 import { VERSION } from '../model/constants.js';
 import { esc } from '../model/text.js';

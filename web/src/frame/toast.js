@@ -1,4 +1,5 @@
-// The toast at the bottom: a short message, optionally with an undo button.
+// The toast at the bottom: a short message, optionally with an undo button;
+// and warnings, which join the toast of the action that raised them.
 import { $ } from './dom.js';
 
 /** Told when the document could not be stored. */

@@ -1,5 +1,6 @@
 // The stored document: the one live document `S`, its load from local storage
-// and its save (at once, or 200 ms delayed so bursts end in one write).
+// (stored text that cannot be read whole is kept under a key of its own) and
+// its save (at once, or 200 ms delayed so bursts end in one write).
 import { KEY, KEY_UNREADABLE, SAVE_DELAY } from './constants.js';
 import { isRec, layOver, normItems } from './normalize.js';
 
@@ -8,13 +9,8 @@ export const DEF_SETTINGS = () => ({ warn: 3, brief: true, briefDay: '', view: '
 /** A new default document; no two calls share a record. */
 export const DEF = () => ({ v: 1, items: [], settings: DEF_SETTINGS() });
 
-/** The live document. Replaced only by load and setDoc; changed in place by everything else. */
+/** The live document. Replaced only by load (and resetStore); changed in place by everything else. */
 export let S = DEF();
-
-/** Replaces the live document (a loaded backup, tests). */
-export function setDoc(doc) {
-  S = doc;
-}
 
 /**
  * Reads stored text as a document laid over the defaults.
@@ -48,7 +44,7 @@ export function parseStored(text) {
 // ---- storage access -------------------------------------------------------
 
 let storage = () => globalThis.localStorage;
-/** Lets tests and the benchmark put another Storage-like object in place of local storage. */
+/** Lets tests put another Storage-like object in place of local storage. */
 export function useStorage(get) {
   storage = get;
 }
@@ -143,20 +139,6 @@ export function save(now) {
   }
   hooks.status();
   return writeOk;
-}
-
-/**
- * Takes over a document that another window of the application stored, so that
- * this page's next save keeps its changes. Not while a save of this page is
- * still pending (that one is newer), nor text that cannot be read whole.
- * Returns whether the live document was replaced.
- */
-export function adopt(text) {
-  if (saveT !== null || text == null) return false;
-  const { doc, damage } = parseStored(text);
-  if (damage) return false;
-  S = doc;
-  return true;
 }
 
 /** Writes a pending delayed save at once (the page is being hidden for unloading). */

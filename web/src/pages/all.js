@@ -1,5 +1,6 @@
 // The all-deadlines page: status, client and search filters over every
-// deadline, in due order under month headings.
+// deadline, in due order under month headings (under the done filter, latest
+// first).
 import { S } from '../model/store.js';
 import { MON } from '../model/constants.js';
 import { dateOf } from '../model/dates.js';
@@ -8,7 +9,8 @@ import { clients } from '../model/clients.js';
 import { esc } from '../model/text.js';
 import { I } from '../frame/icons.js';
 import { $, $$ } from '../frame/dom.js';
-import { render, ui } from '../frame/view.js';
+import { render } from '../frame/nav.js';
+import { ui } from './ui.js';
 import { itemHTML } from '../rows/row.js';
 
 const STATUS = [['offen', 'Offen'], ['erledigt', 'Erledigt'], ['alle', 'Alle']];

@@ -6,7 +6,7 @@ import { long, today } from '../model/dates.js';
 import { counts, lvl, open } from '../model/levels.js';
 import { $, $$ } from '../frame/dom.js';
 import { dialog } from '../frame/dialog.js';
-import { go } from '../frame/view.js';
+import { go } from '../frame/nav.js';
 import { itemHTML } from '../rows/row.js';
 import { toggleDone } from '../edit/actions.js';
 import { itemDialog } from '../edit/dialog.js';

@@ -7,7 +7,8 @@ import { bySortKey, isDone, lvl } from '../model/levels.js';
 import { esc } from '../model/text.js';
 import { I } from '../frame/icons.js';
 import { $, $$ } from '../frame/dom.js';
-import { render, ui } from '../frame/view.js';
+import { render } from '../frame/nav.js';
+import { ui } from './ui.js';
 import { itemDialog } from '../edit/dialog.js';
 
 const EV_MAX = 3;

@@ -1,7 +1,7 @@
 // The page registry: each page, by its name, gives its markup (html) and may
 // bind its own elements after each render (bind, given the page area) and set
 // itself up once at start (init). The shared wiring (#add, data-go and the
-// row actions) is the frame's.
+// row actions) is the view switcher's (app/view.js).
 import { pToday, bindToday } from './today.js';
 import { pAll, bindAll } from './all.js';
 import { pCal, bindCal } from './calendar.js';

@@ -10,7 +10,7 @@ import { I } from '../frame/icons.js';
 import { $, $$ } from '../frame/dom.js';
 import { confirmBox } from '../frame/dialog.js';
 import { toast } from '../frame/toast.js';
-import { render } from '../frame/view.js';
+import { render } from '../frame/nav.js';
 import { backupName, backupText, readBackup, applyBackup } from '../files/backup.js';
 import { icsName, icsText, stampOf, exportable } from '../files/ical.js';
 import { saveFile } from '../files/download.js';

@@ -1,6 +1,6 @@
 // Deadlines for the tests of the pages and files, relative to a fixed today.
 import { addDays } from '../../src/model/dates.js';
-import { DEF, setDoc } from '../../src/model/store.js';
+import { S, resetStore } from '../../src/model/store.js';
 
 export const TODAY = '2026-12-11'; // a Friday
 export const NOW = `${TODAY}T10:00:00`;
@@ -13,11 +13,9 @@ export const item = (due, o = {}) => ({
   time: '', note: '', repeat: 'none', done: false, doneAt: 0, created: 1, ...o,
 });
 
-/** Makes a fresh default document with these deadlines and settings the live one. */
+/** Starts the store afresh on a default document with these deadlines and settings. */
 export function useDoc(items, settings = {}) {
-  const doc = DEF();
-  doc.items = items;
-  Object.assign(doc.settings, settings);
-  setDoc(doc);
-  return doc;
+  resetStore();
+  S.items = items;
+  Object.assign(S.settings, settings);
 }

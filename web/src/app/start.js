@@ -1,13 +1,15 @@
-// The start of the page: load, first render, splash or briefing; and what runs
-// for the page's whole life: shortcuts, the day-change poll, the return to the
-// page and the save when it is left.
-import { KEY, VIEWS } from '../model/constants.js';
-import { S, adopt, load, save, flush, setHooks } from '../model/store.js';
+// The start of the page: the page switch and the store's hooks put in place,
+// load, first render, splash or briefing; and what runs for the page's whole
+// life: navigation, shortcuts, the day-change poll, the return to the page and
+// the save when it is left.
+import { VIEWS } from '../model/constants.js';
+import { S, load, save, flush, setHooks } from '../model/store.js';
 import { today } from '../model/dates.js';
-import { $, $$ } from './dom.js';
-import { anyDialog } from './dialog.js';
-import { toast, warn, WRITE_FAILED } from './toast.js';
-import { updStatus } from './status.js';
+import { $, $$ } from '../frame/dom.js';
+import { anyDialog } from '../frame/dialog.js';
+import { toast, warn, WRITE_FAILED } from '../frame/toast.js';
+import { updStatus } from '../frame/status.js';
+import { setNavigation } from '../frame/nav.js';
 import { go, render } from './view.js';
 import { PAGES } from '../pages/index.js';
 import { briefing } from '../pages/briefing.js';
@@ -50,15 +52,6 @@ function onVisible() {
   briefing();
 }
 
-// Another window of the application stored the document: this page shows it
-// and saves on top of it from now on.
-function onStored(e) {
-  if (e.key !== KEY || e.storageArea !== localStorage) return;
-  if (!adopt(e.newValue)) return;
-  updStatus();
-  if (!anyDialog()) render();
-}
-
 function showApp() {
   if (S.settings.welcomed) {
     if (notice) toast(notice);
@@ -83,6 +76,7 @@ function showApp() {
 }
 
 export async function start() {
+  setNavigation({ go, render });
   setHooks({
     status: updStatus,
     writeFailed: () => warn(WRITE_FAILED),
@@ -98,7 +92,6 @@ export async function start() {
   setInterval(newDayPoll, 60000);
   document.addEventListener('visibilitychange', onVisible);
   window.addEventListener('pagehide', flush);
-  window.addEventListener('storage', onStored);
 
   await load();
   go(VIEWS.includes(S.settings.view) ? S.settings.view : 'heute');

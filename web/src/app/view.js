@@ -1,16 +1,12 @@
 // The page shown, the switch between pages and the render-and-wire cycle.
 import { S, save } from '../model/store.js';
-import { $, $$ } from './dom.js';
+import { $, $$ } from '../frame/dom.js';
 import { PAGES } from '../pages/index.js';
 import { bindRows } from '../rows/bind.js';
 import { itemDialog } from '../edit/dialog.js';
 import { applyMagic } from '../effects/magic.js';
 
-/** The transient view state of the list and calendar pages; lives as long as the page. */
-export const ui = { st: 'offen', q: '', kunde: '', ym: null };
-
 let view = 'heute';
-export const currentView = () => view;
 
 export function go(p) {
   view = p;
