@@ -11,10 +11,10 @@
 //   - a bare WebKitGTK window (bench/startup/bare_webview) with the same page
 //     straight from shell/dist, past its splash;
 //   - a bare window with one main button and its sparks on an empty page,
-//     once as the web view comes, once compositing only what changed (as the
-//     shell does) and once drawing without compositing (which the shell
-//     cannot do: that mode has no backdrop blur and no 3D perspective): what
-//     any page with the sparks costs at the least;
+//     once as the web view comes (as the shell has it) and once drawing
+//     without compositing (which the shell cannot do: that mode has no
+//     backdrop blur and no 3D perspective): what any page with the sparks
+//     costs at the least;
 //   - a bare window with a one-line page: the floor.
 // Rounds are interleaved so that load on the machine hits all alike; printed
 // are each round and the medians, as shares of one core and as ratios to the
@@ -188,12 +188,11 @@ int main(int argc, char** argv) {
   const std::string page = std::string("file://") + OMBREL_DIST_DIR + "/ombrel-deadlines/index.html";
   const std::string button = one_button_page(root.path());
 
-  std::vector<double> shell, covered, minimized, bare, sparks, sparks_damage, sparks_flat, floor, fps;
+  std::vector<double> shell, covered, minimized, bare, sparks, sparks_flat, floor, fps;
   for (int i = 0; i < rounds; ++i) {
     const ShellShares s = run_shell(display, user, seconds);
     const double b = run_bare(display, user.home, {page}, 5s, seconds);
     const double sp = run_bare(display, user.home, {button}, 2s, seconds);
-    const double sd = run_bare(display, user.home, {"--damage", button}, 2s, seconds);
     const double sf = run_bare(display, user.home, {"--no-compositing", button}, 2s, seconds);
     const double f = run_bare(display, user.home, {}, 2s, seconds);
     shell.push_back(s.shown);
@@ -202,13 +201,12 @@ int main(int argc, char** argv) {
     minimized.push_back(s.minimized);
     bare.push_back(b);
     sparks.push_back(sp);
-    sparks_damage.push_back(sd);
     sparks_flat.push_back(sf);
     floor.push_back(f);
     std::printf("round %d: shell %6.1f %% at %4.1f frames/s  covered %5.1f %%%s  minimized %5.1f %%"
-                "  bare page %6.1f %%  one button %6.1f %% / %5.1f %% / %5.1f %%  floor %5.1f %%\n",
+                "  bare page %6.1f %%  one button %6.1f %% / %5.1f %%  floor %5.1f %%\n",
                 i + 1, s.shown, s.fps, s.covered, s.covered_hidden ? "" : " (page not hidden)",
-                s.minimized, b, sp, sd, sf, f);
+                s.minimized, b, sp, sf, f);
     std::fflush(stdout);
   }
   const double fl = median(floor), base = std::max(fl, 0.1);
@@ -224,7 +222,6 @@ int main(int argc, char** argv) {
   row("shell, window minimized", minimized);
   row("bare window, deadline page", bare);
   row("bare window, one button", sparks);
-  row("the same, damage compositing", sparks_damage);
   row("the same, without compositing", sparks_flat);
   std::printf("  %-32s %7.1f %%\n", "floor (bare window, one line)", fl);
   return 0;

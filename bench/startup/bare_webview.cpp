@@ -4,17 +4,14 @@
 // finished, then quits. With an address as its argument it loads that
 // instead (the benchmark's second floor: the deadline page itself). With
 // --stay first it keeps running after the load (the idle benchmark's floors);
-// with --damage (after --stay, if both) its compositor redraws only what
-// changed, as the shell's does; with --no-compositing in its place the web
-// view draws straight into the window, never compositing layers.
+// with --no-compositing (after --stay, if both) the web view draws straight
+// into the window, never compositing layers.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-
-#include "platform/linux/damage_compositing.hpp"
 
 namespace {
 
@@ -38,10 +35,9 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  const char* mode = "";
-  if (argc > 1 && (std::strcmp(argv[1], "--damage") == 0 ||
-                   std::strcmp(argv[1], "--no-compositing") == 0)) {
-    mode = argv[1];
+  bool flat = false;
+  if (argc > 1 && std::strcmp(argv[1], "--no-compositing") == 0) {
+    flat = true;
     --argc;
     ++argv;
   }
@@ -50,8 +46,7 @@ int main(int argc, char** argv) {
   gtk_window_maximize(GTK_WINDOW(window));
   GtkWidget* view = webkit_web_view_new();
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
-  if (std::strcmp(mode, "--damage") == 0) ombrel::linux_shell::use_damage_for_compositing(settings);
-  if (std::strcmp(mode, "--no-compositing") == 0) {
+  if (flat) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

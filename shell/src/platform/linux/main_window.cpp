@@ -5,7 +5,6 @@
 
 #include "app/bridge_script.hpp"
 #include "platform/linux/asset_scheme.hpp"
-#include "platform/linux/damage_compositing.hpp"
 #include "platform/linux/downloads.hpp"
 #include "platform/linux/window_visibility.hpp"
 
@@ -28,7 +27,9 @@ WebKitSettings* create_settings() {
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_html5_local_storage(settings, TRUE);
   webkit_settings_set_zoom_text_only(settings, FALSE);
-  use_damage_for_compositing(settings);
+  // The compositor keeps redrawing whole frames: the web view's mode that
+  // redraws only what changed left stale pictures of the header logo's turn
+  // on screen for many seconds after the pointer had left it.
   return settings;
 }
 

@@ -47,6 +47,16 @@ GtkWidget* open_cover(GtkWindow* window, int uncovered) {
   return cover;
 }
 
+// The root window coordinates of the web view's top left corner.
+nlohmann::json view_origin(WebKitWebView* view) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GdkWindow* gdk = gtk_widget_get_window(top);
+  int x = 0, y = 0, ox = 0, oy = 0;
+  if (!gdk || !gtk_widget_translate_coordinates(GTK_WIDGET(view), top, 0, 0, &x, &y)) return nullptr;
+  gdk_window_get_origin(gdk, &ox, &oy);
+  return {{"ok", true}, {"x", ox + x}, {"y", oy + y}};
+}
+
 }  // namespace
 
 struct TestControl::Connection {
@@ -230,6 +240,10 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
     if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
     cover_ = open_cover(window, request.value("uncovered", 0));
     return reply(connection, {{"ok", cover_ != nullptr}});
+  }
+  if (op == "origin") {
+    const nlohmann::json origin = view ? view_origin(view) : nullptr;
+    return reply(connection, origin.is_null() ? json{{"ok", false}, {"error", "no web view"}} : origin);
   }
   if (op == "loads") {
     if (!target) return reply(connection, {{"ok", false}, {"error", "no window"}});

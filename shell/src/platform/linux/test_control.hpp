@@ -13,6 +13,8 @@
 //   {"op":"cover","uncovered":…} opens a plain window above a main window's
 //   frame, all of it but "uncovered" pixels (0 when absent) at its right edge;
 //   it replaces an earlier one. {"op":"uncover"} closes it.
+//   {"op":"origin"} → {"ok":true,"x":…,"y":…}: where the web view's top left
+//   corner lies on the root window (tests read the screen and move the pointer).
 // A request about a window may name it by "window": its index among the open
 // main windows in the order they were opened (0, the first, when absent).
 // The test build also takes OMBREL_WEBKIT_EXEC_PATH, a folder to look for
