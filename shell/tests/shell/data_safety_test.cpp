@@ -1,46 +1,18 @@
 // Nothing the page stores is lost: not when the window closes right after a
-// write, and not when the program is launched a second time on the same
-// data folder.
+// write, nor when a signal ends the program; and a launch on a data folder
+// that another process without a session bus uses stops.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <signal.h>
+
+#include "deadline_page.hpp"
 #include "shell_harness.hpp"
 
 namespace ombrel::shell_test {
 namespace {
-
-constexpr const char* kKey = "ombrel-deadlines";
-
-// A stored document with one deadline per title.
-std::string document_of(const std::vector<std::string>& titles) {
-  Json items = Json::array();
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    items.push_back({{"id", "item-" + std::to_string(i) + "-" + titles[i]}, {"title", titles[i]},
-                     {"kunde", ""}, {"art", "abgabe"}, {"due", "2030-01-15"}, {"time", ""},
-                     {"note", ""}, {"repeat", ""}, {"done", false}, {"doneAt", nullptr},
-                     {"created", 1700000000000LL}, {"spawned", false}});
-  }
-  return Json({{"v", 1},
-               {"items", items},
-               {"settings", {{"warn", 3}, {"brief", false}, {"view", "liste"}, {"welcomed", true}}}})
-      .dump();
-}
-
-// The titles in the stored document, as the page of `window` reads them.
-Json stored_titles(ShellProcess& shell, int window = 0) {
-  return shell.eval("const doc = JSON.parse(localStorage.getItem('" + std::string(kKey) +
-                        "') || '{}'); return (doc.items || []).map((item) => item.title)",
-                    window);
-}
-
-bool page_shows(ShellProcess& shell, const std::string& text, int window = 0) {
-  return shell.eval("return document.body.textContent.includes(" + Json(text).dump() + ")", window) ==
-         true;
-}
-
-int open_windows(ShellProcess& shell) { return shell.request({{"op", "windows"}})["count"]; }
 
 // A burst of large writes and a save on "pagehide", issued the instant before
 // the window closes, are all found by the next launch; every time, also
@@ -85,53 +57,46 @@ TEST(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
   EXPECT_EQ(lost, 0);
 }
 
-// A second launch opens a second window in the running process: one
-// storage, two independent windows that see each other's changes.
-TEST(ShellDataSafety, ASecondLaunchOpensItsWindowInTheRunningProcess) {
+// A signal to end the program closes it like the close button: what the
+// page changed in its last moments (a burst of writes, a save on "pagehide",
+// the page shown, whose save is still 200 ms away) is found by the next
+// launch, and the program ends with code 0.
+TEST(ShellDataSafety, EndingSignalsCloseLikeTheCloseButton) {
   TempDir root;
   Display display;
   UserFolders user(root);
-  ShellProcess first(display, user);
-  first.wait_for_deadline_page();
-  // Stored, then read by the page on reload; the leaving page's own save is
-  // held back so that it cannot overwrite it.
-  first.eval("const set = Storage.prototype.setItem; Storage.prototype.setItem = function () {};"
-             "set.call(localStorage, '" + std::string(kKey) + "', " +
-             Json(document_of({"Erstes Fenster"})).dump() + "); location.reload(); return null");
-  ASSERT_TRUE(wait_until([&] { return page_shows(first, "Erstes Fenster"); }));
+  const struct {
+    int signal;
+    const char* name;
+    const char* view;
+  } rounds[] = {{SIGTERM, "SIGTERM", "alle"}, {SIGINT, "SIGINT", "kalender"}, {SIGHUP, "SIGHUP", "heute"}};
+  int lost = 0;
+  for (const auto& round : rounds) {
+    ShellProcess shell(display, user);
+    shell.wait_for_deadline_page();
+    const std::string mark = round.name;
+    shell.eval("addEventListener('pagehide', () => localStorage.setItem('on-pagehide', " +
+               Json(mark).dump() + "));"
+               "localStorage.setItem('burst', " + Json(mark).dump() + " + 'x'.repeat(250000));"
+               "document.querySelector('#nav [data-p=\"" + round.view + "\"]').click(); return null");
+    ASSERT_EQ(kill(shell.pid(), round.signal), 0);
+    EXPECT_EQ(shell.wait_exit(60s), 0) << round.name << "\n" << shell.error_output();
 
-  ShellProcess second(display, user);
-  EXPECT_EQ(second.wait_exit(60s), 0) << second.error_output();
-  ASSERT_TRUE(wait_until([&] { return open_windows(first) == 2; }));
-  first.wait_for_deadline_page(1);
-  EXPECT_TRUE(page_shows(first, "Erstes Fenster", 1));
-
-  // A change made in one window reaches the other's page without a reload,
-  // so the other's next save keeps it.
-  first.eval("localStorage.setItem('" + std::string(kKey) + "', " +
-                 Json(document_of({"Erstes Fenster", "Zweites Fenster"})).dump() + "); return null",
-             1);
-  EXPECT_TRUE(wait_until([&] { return page_shows(first, "Zweites Fenster", 0); }));
-  first.eval("document.querySelector('#nav [data-p=\"heute\"]').click(); return null", 0);
-  // That save (it records the page shown) keeps the other window's deadline.
-  EXPECT_TRUE(wait_until([&] {
-    return first.eval("return JSON.parse(localStorage.getItem('" + std::string(kKey) +
-                      "')).settings.view", 1) == "heute";
-  }));
-  EXPECT_EQ(stored_titles(first, 1), Json::array({"Erstes Fenster", "Zweites Fenster"}));
-
-  // Each window closes on its own; the process ends with the last one.
-  first.request({{"op", "close"}, {"window", 1}});
-  ASSERT_TRUE(wait_until([&] { return open_windows(first) == 1; }));
-  EXPECT_TRUE(first.running());
-  first.request({{"op", "close"}});
-  EXPECT_EQ(first.wait_exit(60s), 0) << first.error_output();
-
-  ShellProcess again(display, user);
-  again.wait_for_deadline_page();
-  EXPECT_EQ(stored_titles(again), Json::array({"Erstes Fenster", "Zweites Fenster"}));
-  again.request({{"op", "close"}});
-  EXPECT_EQ(again.wait_exit(60s), 0);
+    ShellProcess next(display, user);
+    next.wait_for_deadline_page();
+    const Json found = next.eval(
+        "return [(localStorage.getItem('burst') || '').startsWith(" + Json(mark).dump() + "),"
+        "localStorage.getItem('on-pagehide') === " + Json(mark).dump() + ","
+        "JSON.parse(localStorage.getItem('" + std::string(kDocumentKey) + "') || '{}')"
+        ".settings?.view === '" + round.view + "']");
+    if (found != Json::array({true, true, true})) {
+      ++lost;
+      std::fprintf(stderr, "%s lost writes: %s\n", round.name, found.dump().c_str());
+    }
+    next.request({{"op", "close"}});
+    ASSERT_EQ(next.wait_exit(60s), 0);
+  }
+  EXPECT_EQ(lost, 0);
 }
 
 // Without a session bus the launches cannot meet: a second launch on a data

@@ -352,16 +352,16 @@ Json ShellProcess::request(const Json& message, std::chrono::seconds timeout) {
   }
 }
 
-Json ShellProcess::eval(const std::string& body, int window) {
-  const Json answer = request({{"op", "eval"}, {"script", body}, {"window", window}});
+Json ShellProcess::eval(const std::string& body) {
+  const Json answer = request({{"op", "eval"}, {"script", body}});
   if (!answer.value("ok", false)) throw std::runtime_error("script failed: " + answer.dump());
   return answer["value"];
 }
 
-void ShellProcess::wait_for_deadline_page(int window) {
+void ShellProcess::wait_for_deadline_page() {
   const bool loaded = wait_until(
       [&] {
-        const Json loads = request({{"op", "loads"}, {"window", window}})["loads"];
+        const Json loads = request({{"op", "loads"}})["loads"];
         if (!loads.is_array()) return false;
         for (const Json& load : loads) {
           if (load["uri"] == "ombrel://localhost/ombrel-deadlines/index.html") return true;

@@ -107,20 +107,18 @@ std::string install_recording_opener(const UserFolders& user);
 
 class ShellProcess {
  public:
-  // Launches the test build. A launch that hands its window over to an
-  // already running process ends without offering its control socket:
-  // running() is then false and wait_exit() gives its exit code.
+  // Launches the test build. A launch that finds the data folder's window
+  // in a running process ends (wait_exit() gives its exit code).
   ShellProcess(const Display& display, const UserFolders& user,
                std::map<std::string, std::string> extra_env = {});
   ~ShellProcess();
 
   // One control request; fails the test (throws) on timeout.
   Json request(const Json& message, std::chrono::seconds timeout = 30s);
-  // Runs the body of an async function in the page of the process's
-  // `window`-th open main window (0: the first); its result.
-  Json eval(const std::string& body, int window = 0);
-  // Waits until the deadline page has finished loading in `window`.
-  void wait_for_deadline_page(int window = 0);
+  // Runs the body of an async function in the main window's page; its result.
+  Json eval(const std::string& body);
+  // Waits until the deadline page has finished loading in the main window.
+  void wait_for_deadline_page();
   // Whether the process still runs (reaps it when it has ended).
   bool running();
 

@@ -7,12 +7,10 @@
 namespace ombrel::shell_test {
 namespace {
 
-Json visibility(ShellProcess& shell, int window = 0) {
-  return shell.eval("return document.visibilityState", window);
-}
+Json visibility(ShellProcess& shell) { return shell.eval("return document.visibilityState"); }
 
-bool becomes(ShellProcess& shell, const std::string& state, int window = 0) {
-  return wait_until([&] { return visibility(shell, window) == state; });
+bool becomes(ShellProcess& shell, const std::string& state) {
+  return wait_until([&] { return visibility(shell) == state; });
 }
 
 TEST(ShellWindowVisibility, ACoveredWindowsPageIsHiddenUntilAnyPartOfItShows) {
@@ -47,35 +45,6 @@ TEST(ShellWindowVisibility, ACoveredWindowsPageIsHiddenUntilAnyPartOfItShows) {
 
   shell.request({{"op", "close"}});
   EXPECT_EQ(shell.wait_exit(), 0) << shell.error_output();
-}
-
-// Each main window follows its own visibility, also when the application's
-// other window is what covers it.
-TEST(ShellWindowVisibility, EachMainWindowFollowsItsOwnCover) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess first(display, user);
-  first.wait_for_deadline_page();
-  ShellProcess second(display, user);
-  EXPECT_EQ(second.wait_exit(60s), 0) << second.error_output();
-  ASSERT_TRUE(wait_until([&] { return first.request({{"op", "windows"}})["count"] == 2; }));
-  first.wait_for_deadline_page(1);
-
-  // Both open maximized: the newer one covers the first entirely.
-  EXPECT_TRUE(becomes(first, "hidden", 0));
-  EXPECT_TRUE(becomes(first, "visible", 1));
-
-  first.request({{"op", "unmaximize"}, {"window", 1}});
-  EXPECT_TRUE(becomes(first, "visible", 0));
-
-  ASSERT_EQ(first.request({{"op", "cover"}, {"window", 1}})["ok"], true);
-  EXPECT_TRUE(becomes(first, "hidden", 1));
-  EXPECT_EQ(visibility(first, 0), "visible");  // the rest of the screen still shows it
-
-  first.request({{"op", "uncover"}});
-  EXPECT_TRUE(becomes(first, "visible", 1));
-  EXPECT_EQ(visibility(first, 0), "visible");
 }
 
 }  // namespace

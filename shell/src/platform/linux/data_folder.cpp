@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/linux/error_dialog.hpp"
@@ -50,6 +51,12 @@ DataFolderClaim claim_data_folder(const std::string& folder) {
   }
   claim.held = true;
   return claim;
+}
+
+std::string canonical_folder(const std::string& folder) {
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return folder;
+  g_autofree char* resolved = realpath(folder.c_str(), nullptr);
+  return resolved ? resolved : folder;
 }
 
 std::string refuse_data_folder(const std::string& folder, const DataFolderClaim& claim) {

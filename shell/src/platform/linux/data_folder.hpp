@@ -16,6 +16,12 @@ struct DataFolderClaim {
 
 DataFolderClaim claim_data_folder(const std::string& folder);
 
+// `folder` made when missing and written as its canonical path (no "..",
+// no symbolic links), so that every way of writing it names the same
+// folder; unchanged when it cannot be made or resolved (the claim then
+// says why).
+std::string canonical_folder(const std::string& folder);
+
 // Tells the user, in a modal error dialog, why the program cannot go on
 // with `folder`; returns when the dialog is closed. The returned text is
 // the same for the error output.

@@ -88,12 +88,11 @@ void InvokeTransport::handle(WebKitURISchemeRequest* request) {
   call.key = header(headers, std::string(app::kInvokeKeyHeader).c_str());
   call.page_url = page;
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  if (main_views_.count(view)) {
+  if (view && view == main_view_) {
     call.window_label = "main";
     call.webview_label = "main";
   }
 
-  calling_view_ = view;
   const bool routed = router_.route(std::move(call), [request, page](InvokeResponse response) {
     post_to_main_thread([request, page, response = std::move(response)]() mutable {
       auto answer_headers = cors_headers(page);
@@ -104,7 +103,6 @@ void InvokeTransport::handle(WebKitURISchemeRequest* request) {
                     std::vector<std::uint8_t>(response.body.begin(), response.body.end())});
     });
   });
-  calling_view_ = nullptr;
   if (!routed) finish_scheme_request(request, {403, "text/plain", cors_headers(page), {}});
 }
 

@@ -6,8 +6,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <set>
-
 #include "app/invoke_router.hpp"
 
 namespace ombrel::linux_shell {
@@ -19,20 +17,16 @@ class InvokeTransport {
   // Registers the "ipc" scheme (secure, CORS-enabled) on `context`; this
   // object must outlive it.
   void register_on(WebKitWebContext* context);
-  // The web views labelled "main": each launch's main window has one
+  // The web view labelled "main": the main window's, until its close begins
   // (calls from any other view carry no label).
-  void add_main_view(WebKitWebView* view) { main_views_.insert(view); }
-  void remove_main_view(WebKitWebView* view) { main_views_.erase(view); }
-  // The web view whose call is being routed right now (null between calls).
-  WebKitWebView* calling_view() const { return calling_view_; }
+  void set_main_view(WebKitWebView* view) { main_view_ = view; }
 
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   void handle(WebKitURISchemeRequest* request);
 
   const app::InvokeRouter& router_;
-  std::set<WebKitWebView*> main_views_;
-  WebKitWebView* calling_view_ = nullptr;
+  WebKitWebView* main_view_ = nullptr;
 };
 
 }  // namespace ombrel::linux_shell

@@ -1,9 +1,10 @@
 #include "platform/linux/linux_shell.hpp"
 
+#include <glib-unix.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +20,7 @@
 #include "platform/linux/runtime_missing.hpp"
 #include "platform/linux/storage_watch.hpp"
 #include "platform/linux/window_close.hpp"
+#include "platform/linux/window_present.hpp"
 #include "platform/linux/window_queries.hpp"
 
 namespace ombrel::linux_shell {
@@ -29,6 +31,9 @@ std::string os_error_text(int code) {
 }
 
 constexpr gint64 kHelperEndBoundMicroseconds = 10'000'000;
+// How long a launch waits for a process that is closing the data folder's
+// window to let go of the folder.
+constexpr gint64 kFolderWaitMicroseconds = 30'000'000;
 
 // Whether WebKit's helper processes (web, network) are still children of
 // this process (ended ones not yet reaped too). Other children, such as a
@@ -126,7 +131,7 @@ std::optional<std::string> LinuxShell::build(AppContext context, std::string inv
   invoke_key_ = std::move(invoke_key);
   runtime_available_ =
       web_view_runtime_available(extension_ ? extension_->web_process_folder() : std::string());
-  data_folder_ = app_data_folder(context_->config.identifier);
+  data_folder_ = canonical_folder(app_data_folder(context_->config.identifier));
 
   events_ = std::make_unique<app::EventBus>(*this);
   router_ = std::make_unique<app::InvokeRouter>(
@@ -138,14 +143,20 @@ std::optional<std::string> LinuxShell::build(AppContext context, std::string inv
 }
 
 void LinuxShell::run(std::function<void()> setup) {
-  instance_ = std::make_unique<SingleInstance>(context_->config.identifier, data_folder_, [this] {
-    if (setup_done_) {
-      open_main_window();
-    } else {
-      ++waiting_launches_;
-    }
-  });
-  if (instance_->handed_over()) return;
+  instance_ = std::make_unique<SingleInstance>(
+      context_->config.identifier, data_folder_,
+      [this](const std::string& startup_id) { present_main_window(startup_id); });
+  const gint64 until = g_get_monotonic_time() + kFolderWaitMicroseconds;
+  switch (instance_->claim(launch_startup_id(), until)) {
+    case SingleInstance::Claim::presented:
+      return;
+    case SingleInstance::Claim::owned:
+      folder_wait_until_ = until;
+      break;
+    case SingleInstance::Claim::no_bus:
+    case SingleInstance::Claim::timed_out:
+      break;
+  }
   post_to_main_thread(std::move(setup));  // runs once the loop is going
   gtk_main();
   let_helpers_end();
@@ -171,13 +182,21 @@ std::optional<std::string> LinuxShell::setup_main_window() {
   }
   // Before anything can be entered: a page whose storage cannot be kept, or
   // that another process keeps a copy of, would lose what the user enters.
-  const DataFolderClaim claim = claim_data_folder(data_folder_);
+  DataFolderClaim claim = claim_data_folder(data_folder_);
+  if (claim.in_use && folder_wait_until_) {
+    // This launch owns the folder's name: the process that holds the folder
+    // is closing its window and lets go when it ends.
+    serve_main_loop_until(
+        [&] {
+          claim = claim_data_folder(data_folder_);
+          return !claim.in_use;
+        },
+        folder_wait_until_);
+  }
   if (!claim.held) return refuse_data_folder(data_folder_, claim);
   web_context_ =
       create_web_context(data_folder_, context_->assets, *transport_, context_->package.name);
-  setup_done_ = true;
-  for (int i = 0; i <= waiting_launches_; ++i) open_main_window();
-  waiting_launches_ = 0;
+  open_main_window();
   return std::nullopt;
 }
 
@@ -190,64 +209,63 @@ void LinuxShell::open_main_window() {
   spec.addon_script = addon_script_;
   spec.transport = transport_.get();
   spec.icon = context_->default_window_icon ? &*context_->default_window_icon : nullptr;
-  const MainWindow& main = windows_.emplace_back(create_main_window(spec));
-  g_signal_connect(main.window, "delete-event", G_CALLBACK(&LinuxShell::on_delete), this);
-  if (extension_) extension_->main_window_created(main);
-  if (!storage_watch_) {
-    storage_watch_ = std::make_unique<StorageWatch>(data_folder_, [this] {
-      const MainWindow* shown = active_window();
-      show_error_dialog(shown ? shown->window : nullptr, context_->package.name, kStorageTroubleText);
-    });
-  }
+  main_ = create_main_window(spec);
+  g_signal_connect(main_->window, "delete-event", G_CALLBACK(&LinuxShell::on_delete), this);
+  // Until now these signals end the process at once: there is nothing to keep.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, &LinuxShell::on_end_signal, this);
+  if (extension_) extension_->main_window_created(*main_);
+  instance_->window_shown();
+  storage_watch_ = std::make_unique<StorageWatch>(data_folder_, [this] {
+    show_error_dialog(main_ ? main_->window : nullptr, context_->package.name, kStorageTroubleText);
+  });
 }
 
-gboolean LinuxShell::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
-  static_cast<LinuxShell*>(self)->close_main_window(window);
+void LinuxShell::present_main_window(const std::string& startup_id) {
+  if (main_) present_window(main_->window, startup_id);
+}
+
+gboolean LinuxShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<LinuxShell*>(self)->close_main_window();
   return TRUE;  // destroyed once the page's storage is safe
 }
 
-void LinuxShell::close_main_window(GtkWidget* window) {
-  const auto it = std::find_if(windows_.begin(), windows_.end(), [window](const MainWindow& m) {
-    return GTK_WIDGET(m.window) == window;
-  });
-  if (it == windows_.end()) return;  // already closing
-  const MainWindow main = *it;
-  windows_.erase(it);
-  if (windows_.empty()) storage_watch_.reset();
-  if (extension_) extension_->main_window_closing(main);
-  transport_->remove_main_view(main.view);
-  close_keeping_storage(main, [this] {
-    // The last window's close ends the loop and with it the process.
-    if (windows_.empty()) gtk_main_quit();
-  });
+gboolean LinuxShell::on_end_signal(gpointer self) {
+  static_cast<LinuxShell*>(self)->close_main_window();
+  return G_SOURCE_CONTINUE;  // a repeated signal leaves the close running
 }
 
-const MainWindow* LinuxShell::active_window() const {
-  WebKitWebView* caller = transport_ ? transport_->calling_view() : nullptr;
-  for (const MainWindow& main : windows_) {
-    if (main.view == caller) return &main;
-  }
-  return windows_.empty() ? nullptr : &windows_.front();
+void LinuxShell::close_main_window() {
+  if (!main_) return;  // already closing
+  const MainWindow main = *main_;
+  main_.reset();
+  storage_watch_.reset();
+  // From now on a later launch waits for the folder instead of being shown
+  // a window that is about to go.
+  instance_->release();
+  if (extension_) extension_->main_window_closing(main);
+  transport_->set_main_view(nullptr);
+  // The window's close ends the loop and with it the process.
+  close_keeping_storage(main, [] { gtk_main_quit(); });
 }
 
 app::WindowState LinuxShell::window_state() {
-  const MainWindow* main = active_window();
+  const MainWindow* main = open_window();
   if (!main) return query_window_state(nullptr, nullptr);
   return query_window_state(main->window, GTK_WIDGET(main->view));
 }
 
 std::vector<app::MonitorInfo> LinuxShell::monitors() {
-  const MainWindow* main = active_window();
+  const MainWindow* main = open_window();
   return query_monitors(main ? main->window : nullptr);
 }
 
 std::optional<app::PhysicalPosition> LinuxShell::cursor_position() {
-  const MainWindow* main = active_window();
+  const MainWindow* main = open_window();
   return query_cursor_position(main ? main->window : nullptr);
 }
 
 void LinuxShell::toggle_maximize() {
-  const MainWindow* main = active_window();
+  const MainWindow* main = open_window();
   if (!main) return;
   if (gtk_window_is_maximized(main->window)) {
     gtk_window_unmaximize(main->window);
@@ -269,11 +287,9 @@ std::optional<std::string> LinuxShell::reveal_item(const std::string& path) {
 }
 
 void LinuxShell::run_in_page(std::string_view webview_label, const std::string& script) {
-  if (webview_label != "main") return;
-  for (const MainWindow& main : windows_) {
-    webkit_web_view_evaluate_javascript(main.view, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-  }
+  if (webview_label != "main" || !main_) return;
+  webkit_web_view_evaluate_javascript(main_->view, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace ombrel::linux_shell

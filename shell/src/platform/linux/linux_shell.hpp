@@ -2,7 +2,6 @@
 // The Linux platform of the shell: GTK 3 and WebKitGTK 4.1. Start-up steps
 // (StartupPlatform) and what the command sets ask of the window (ShellHost).
 
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +21,7 @@ namespace ombrel::linux_shell {
 
 class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
  public:
-  // `extension` (optional) is told when the shell starts and when a main
+  // `extension` (optional) is told when the shell starts and when the main
   // window opens or closes.
   LinuxShell(int argc, char** argv, app::AppCommandHandler app_commands,
              std::string addon_script, std::unique_ptr<ShellExtension> extension = nullptr);
@@ -34,8 +33,8 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
                                            std::function<void()> work) override;
   const WindowIconSource* icon_source() override { return &icon_source_; }
   std::optional<std::string> build(AppContext context, std::string invoke_key) override;
-  // A launch whose window a running process on the same data folder takes
-  // over ends here at once (exit code 0).
+  // A launch on a data folder whose window a running process shows brings
+  // that window to the front and ends here (exit code 0).
   void run(std::function<void()> setup) override;
   std::optional<std::string> setup_main_window() override;
 
@@ -50,13 +49,15 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
   void run_in_page(std::string_view webview_label, const std::string& script) override;
 
  private:
-  // Opens one more main window (each launch's own), sharing the web context.
   void open_main_window();
+  // Restored, raised and focused; `startup_id` is the launch's that asked.
+  void present_main_window(const std::string& startup_id);
   void let_helpers_end();
   static gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer self);
-  void close_main_window(GtkWidget* window);
-  // The window whose page made the call being served, else the first one.
-  const MainWindow* active_window() const;
+  // Signals that end the program close the window like its close button.
+  static gboolean on_end_signal(gpointer self);
+  void close_main_window();
+  const MainWindow* open_window() const { return main_ ? &*main_ : nullptr; }
   int argc_;
   char** argv_;
   app::AppCommandHandler app_commands_;
@@ -70,10 +71,11 @@ class LinuxShell final : public app::StartupPlatform, public app::ShellHost {
   std::unique_ptr<InvokeTransport> transport_;
   std::string data_folder_;
   std::unique_ptr<SingleInstance> instance_;
-  bool setup_done_ = false;
-  int waiting_launches_ = 0;  // handed over before the set-up step ran
+  // Until when the set-up step waits for a closing process to let go of the
+  // data folder (0: not at all).
+  gint64 folder_wait_until_ = 0;
   WebKitWebContext* web_context_ = nullptr;
-  std::list<MainWindow> windows_;  // open main windows, oldest first
+  std::optional<MainWindow> main_;  // until its close begins
   std::unique_ptr<ShellExtension> extension_;
   std::unique_ptr<StorageWatch> storage_watch_;  // while a main window is open
 };

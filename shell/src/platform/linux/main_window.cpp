@@ -145,7 +145,7 @@ MainWindow create_main_window(const MainWindowSpec& spec) {
   g_signal_connect(view, "event", G_CALLBACK(on_view_event), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
-  spec.transport->add_main_view(view);
+  spec.transport->set_main_view(view);
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, spec.title.c_str());

@@ -13,10 +13,9 @@ class ShellExtension {
   virtual ~ShellExtension() = default;
   // GTK is up.
   virtual void started() = 0;
-  // A main window exists and has begun loading (a launch's first window,
-  // and one more for every later launch that hands its window over).
+  // The main window exists and has begun loading.
   virtual void main_window_created(const MainWindow& main) = 0;
-  // A main window is closing: it is hidden and goes away soon.
+  // The main window is closing: it is hidden and goes away soon.
   virtual void main_window_closing(const MainWindow& main) = 0;
   // Where to look for the web view runtime instead of its installed folder.
   virtual std::string web_process_folder() const { return {}; }

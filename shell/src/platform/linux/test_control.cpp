@@ -33,6 +33,20 @@ GtkDialog* open_dialog() {
   return found;
 }
 
+// Shown application windows that are not dialogs or popups: the main
+// windows as the display has them.
+int shown_main_windows() {
+  GList* toplevels = gtk_window_list_toplevels();
+  int count = 0;
+  for (GList* item = toplevels; item; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    count += !GTK_IS_DIALOG(window) && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL &&
+             gtk_widget_get_visible(GTK_WIDGET(window));
+  }
+  g_list_free(toplevels);
+  return count;
+}
+
 // A plain window without decorations above every managed window, over the
 // frame of `window` less `uncovered` pixels at its right edge.
 GtkWidget* open_cover(GtkWindow* window, int uncovered) {
@@ -111,24 +125,13 @@ TestControl::~TestControl() {
 }
 
 void TestControl::main_window_created(const MainWindow& main) {
-  windows_.push_back(std::make_unique<Watched>(Watched{main}));
-  g_signal_connect(main.view, "load-changed", G_CALLBACK(&TestControl::on_load_changed),
-                   windows_.back().get());
+  watched_ = std::make_unique<Watched>(Watched{main});
+  g_signal_connect(main.view, "load-changed", G_CALLBACK(&TestControl::on_load_changed), watched_.get());
 }
 
 void TestControl::main_window_closing(const MainWindow& main) {
-  for (auto it = windows_.begin(); it != windows_.end(); ++it) {
-    if ((*it)->main.view != main.view) continue;
-    g_signal_handlers_disconnect_by_data(main.view, it->get());
-    windows_.erase(it);
-    return;
-  }
-}
-
-TestControl::Watched* TestControl::watched(const nlohmann::json& request) {
-  const auto index = request.is_object() ? request.value("window", 0) : 0;
-  if (index < 0 || static_cast<std::size_t>(index) >= windows_.size()) return nullptr;
-  return windows_[static_cast<std::size_t>(index)].get();
+  g_signal_handlers_disconnect_by_data(main.view, watched_.get());
+  watched_.reset();
 }
 
 void TestControl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -173,7 +176,7 @@ void TestControl::reply(const std::shared_ptr<Connection>& connection, const nlo
 void TestControl::handle(const std::shared_ptr<Connection>& connection, const nlohmann::json& request) {
   using nlohmann::json;
   const std::string op = request.is_object() ? request.value("op", "") : "";
-  Watched* target = watched(request);
+  Watched* target = watched_.get();
   GtkWindow* window = target ? target->main.window : nullptr;
   WebKitWebView* view = target ? target->main.view : nullptr;
   if (op == "eval") {
@@ -219,6 +222,8 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
                               {"width", w},
                               {"height", h},
                               {"mapped", gdk && gdk_window_is_visible(gdk)},
+                              {"iconified", gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED)},
+                              {"active", gtk_window_is_active(window) != FALSE},
                               {"uri", uri ? uri : ""},
                               {"icon", icon_size(window)}});
   }
@@ -249,7 +254,7 @@ void TestControl::handle(const std::shared_ptr<Connection>& connection, const nl
     if (!target) return reply(connection, {{"ok", false}, {"error", "no window"}});
     return reply(connection, {{"ok", true}, {"loads", target->loads}});
   }
-  if (op == "windows") return reply(connection, {{"ok", true}, {"count", windows_.size()}});
+  if (op == "windows") return reply(connection, {{"ok", true}, {"count", shown_main_windows()}});
   if (op == "dialog" || op == "close-dialog") {
     GtkDialog* dialog = open_dialog();
     if (!dialog) return reply(connection, {{"ok", true}, {"dialog", nullptr}});

@@ -7,16 +7,16 @@
 //   {"op":"eval","script":"return document.title"}  → {"ok":true,"value":…}
 //   {"op":"window"} {"op":"maximize"} {"op":"unmaximize"} {"op":"resize","width":…,"height":…}
 //   {"op":"loads"} {"op":"dialog"} {"op":"close-dialog"} {"op":"close"}
-//   {"op":"windows"} → {"ok":true,"count":…} (open main windows)
-//   {"op":"dialog"} → {"ok":true,"dialog":null or {"title","text","over"}}: the
-//   visible message dialog; "over" is the title of the window it belongs to.
-//   {"op":"cover","uncovered":…} opens a plain window above a main window's
+//   {"op":"window"} → title, maximized, width, height, mapped, iconified,
+//   active (has the keyboard focus), uri, icon
+//   {"op":"windows"} → {"ok":true,"count":…} (main windows shown)
+//   {"op":"cover","uncovered":…} opens a plain window above the main window's
 //   frame, all of it but "uncovered" pixels (0 when absent) at its right edge;
 //   it replaces an earlier one. {"op":"uncover"} closes it.
+//   {"op":"dialog"} → {"ok":true,"dialog":null or {"title","text","over"}}: the
+//   visible message dialog; "over" is the title of the window it belongs to.
 //   {"op":"origin"} → {"ok":true,"x":…,"y":…}: where the web view's top left
 //   corner lies on the root window (tests read the screen and move the pointer).
-// A request about a window may name it by "window": its index among the open
-// main windows in the order they were opened (0, the first, when absent).
 // The test build also takes OMBREL_WEBKIT_EXEC_PATH, a folder to look for
 // the web view runtime in instead of its installed one.
 
@@ -24,7 +24,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,7 +40,7 @@ class TestControl final : public ShellExtension {
   // Listens on the socket (an existing file is never replaced: the socket is
   // then not offered).
   void started() override;
-  // Records every finished load of each main web view.
+  // Records every finished load of the main web view.
   void main_window_created(const MainWindow& main) override;
   void main_window_closing(const MainWindow& main) override;
   std::string web_process_folder() const override;
@@ -59,12 +58,11 @@ class TestControl final : public ShellExtension {
     MainWindow main;
     nlohmann::json loads = nlohmann::json::array();
   };
-  Watched* watched(const nlohmann::json& request);
 
   std::string socket_path_;
   GSocketService* service_ = nullptr;
   GtkWidget* cover_ = nullptr;
-  std::vector<std::unique_ptr<Watched>> windows_;  // open main windows, oldest first
+  std::unique_ptr<Watched> watched_;  // the main window until its close begins
 };
 
 }  // namespace ombrel::linux_shell
