@@ -183,17 +183,20 @@ std::optional<std::string> LinuxShell::setup_main_window() {
   // Before anything can be entered: a page whose storage cannot be kept, or
   // that another process keeps a copy of, would lose what the user enters.
   DataFolderClaim claim = claim_data_folder(data_folder_);
-  if (claim.in_use && folder_wait_until_) {
+  using Outcome = DataFolderClaim::Outcome;
+  if (claim.outcome == Outcome::in_use && folder_wait_until_) {
     // This launch owns the folder's name: the process that holds the folder
     // is closing its window and lets go when it ends.
     serve_main_loop_until(
         [&] {
           claim = claim_data_folder(data_folder_);
-          return !claim.in_use;
+          return claim.outcome != Outcome::in_use;
         },
         folder_wait_until_);
   }
-  if (!claim.held) return refuse_data_folder(data_folder_, claim);
+  if (claim.outcome != Outcome::held) {
+    return refuse_data_folder(data_folder_, claim, context_->package.name);
+  }
   web_context_ =
       create_web_context(data_folder_, context_->assets, *transport_, context_->package.name);
   open_main_window();
@@ -201,15 +204,15 @@ std::optional<std::string> LinuxShell::setup_main_window() {
 }
 
 void LinuxShell::open_main_window() {
-  MainWindowSpec spec;
-  spec.title = context_->package.name;
-  spec.window = context_->config.main_window;
-  spec.context = web_context_;
-  spec.bridge_script = app::render_bridge_script(invoke_key_);
-  spec.addon_script = addon_script_;
-  spec.transport = transport_.get();
-  spec.icon = context_->default_window_icon ? &*context_->default_window_icon : nullptr;
-  main_ = create_main_window(spec);
+  MainWindowOptions options;
+  options.title = context_->package.name;
+  options.window = context_->config.main_window;
+  options.context = web_context_;
+  options.bridge_script = app::render_bridge_script(invoke_key_);
+  options.addon_script = addon_script_;
+  options.transport = transport_.get();
+  options.icon = context_->default_window_icon ? &*context_->default_window_icon : nullptr;
+  main_ = create_main_window(options);
   g_signal_connect(main_->window, "delete-event", G_CALLBACK(&LinuxShell::on_delete), this);
   // Until now these signals end the process at once: there is nothing to keep.
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, &LinuxShell::on_end_signal, this);

@@ -121,13 +121,13 @@ WebKitWebContext* create_web_context(const std::string& data_folder, const Asset
   return context;
 }
 
-MainWindow create_main_window(const MainWindowSpec& spec) {
-  WebKitWebContext* context = spec.context;
+MainWindow create_main_window(const MainWindowOptions& options) {
+  WebKitWebContext* context = options.context;
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  add_script(content, spec.bridge_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_script(content, options.bridge_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
   add_script(content, std::string(app::link_click_script()), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-  add_script(content, spec.addon_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_script(content, options.addon_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 
   WebKitSettings* settings = create_settings();
   WebKitWebsitePolicies* policies =
@@ -139,25 +139,25 @@ MainWindow create_main_window(const MainWindowSpec& spec) {
   g_object_unref(settings);
   g_object_unref(content);
 
-  const GdkRGBA background = to_gdk(spec.window.background);
+  const GdkRGBA background = to_gdk(options.window.background);
   webkit_web_view_set_background_color(view, &background);
   g_signal_connect(view, "notify::zoom-level", G_CALLBACK(on_zoom_changed), nullptr);
   g_signal_connect(view, "event", G_CALLBACK(on_view_event), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
-  spec.transport->set_main_view(view);
+  options.transport->set_main_view(view);
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(window, spec.title.c_str());
-  gtk_window_set_default_size(window, static_cast<int>(spec.window.width),
-                              static_cast<int>(spec.window.height));
+  gtk_window_set_title(window, options.title.c_str());
+  gtk_window_set_default_size(window, static_cast<int>(options.window.width),
+                              static_cast<int>(options.window.height));
   GdkGeometry hints{};
-  hints.min_width = static_cast<int>(spec.window.min_width);
-  hints.min_height = static_cast<int>(spec.window.min_height);
+  hints.min_width = static_cast<int>(options.window.min_width);
+  hints.min_height = static_cast<int>(options.window.min_height);
   gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  set_window_background(window, spec.window.background);
-  if (spec.icon) set_window_icon(window, *spec.icon);
-  if (spec.window.maximized) gtk_window_maximize(window);
+  set_window_background(window, options.window.background);
+  if (options.icon) set_window_icon(window, *options.icon);
+  if (options.window.maximized) gtk_window_maximize(window);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   follow_window_visibility(window, view);
 
