@@ -1,4 +1,4 @@
-#include "platform/linux/test_control.hpp"
+#include "platform/linux/test_build/test_control.hpp"
 
 #include <gio/gunixsocketaddress.h>
 #include <jsc/jsc.h>
