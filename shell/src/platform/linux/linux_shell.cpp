@@ -39,31 +39,25 @@ constexpr gint64 kFolderWaitMicroseconds = 30'000'000;
 // this process (ended ones not yet reaped too). Other children, such as a
 // browser that a link opened, are not waited for.
 bool has_web_helpers() {
-  GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+  g_autoptr(GDir) tasks = g_dir_open("/proc/self/task", 0, nullptr);
   if (!tasks) return false;
   bool found = false;
   while (const char* task = g_dir_read_name(tasks)) {
-    gchar* path = g_strdup_printf("/proc/self/task/%s/children", task);
-    gchar* children = nullptr;
+    g_autofree gchar* path = g_strdup_printf("/proc/self/task/%s/children", task);
+    g_autofree gchar* children = nullptr;
     if (g_file_get_contents(path, &children, nullptr, nullptr) && children) {
-      gchar** pids = g_strsplit_set(children, " \n", -1);
+      g_auto(GStrv) pids = g_strsplit_set(children, " \n", -1);
       for (gchar** pid = pids; *pid && !found; ++pid) {
         if (!**pid) continue;
-        gchar* comm_path = g_strdup_printf("/proc/%s/comm", *pid);
-        gchar* comm = nullptr;
+        g_autofree gchar* comm_path = g_strdup_printf("/proc/%s/comm", *pid);
+        g_autofree gchar* comm = nullptr;
         if (g_file_get_contents(comm_path, &comm, nullptr, nullptr)) {
           found = g_str_has_prefix(comm, "WebKit");
         }
-        g_free(comm);
-        g_free(comm_path);
       }
-      g_strfreev(pids);
     }
-    g_free(children);
-    g_free(path);
     if (found) break;
   }
-  g_dir_close(tasks);
   return found;
 }
 

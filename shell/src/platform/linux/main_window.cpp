@@ -84,26 +84,23 @@ void set_window_background(GtkWindow* window, const Rgba& c) {
   char css[96];
   std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%.3f); }", c.r, c.g,
                 c.b, c.a / 255.0);
-  GtkCssProvider* provider = gtk_css_provider_new();
+  g_autoptr(GtkCssProvider) provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
                                  GTK_STYLE_PROVIDER(provider),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
 }
 
 void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
   if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) {
     return;
   }
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+  g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
                                                 static_cast<int>(icon.width),
                                                 static_cast<int>(icon.height),
                                                 static_cast<int>(icon.width * 4));
   gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
-  g_bytes_unref(bytes);
 }
 
 }  // namespace
@@ -111,10 +108,9 @@ void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
 WebKitWebContext* create_web_context(const std::string& data_folder, const AssetBundle& bundle,
                                      InvokeTransport& transport, const std::string& product_name) {
   const std::string cache = data_folder + "/cache";
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+  g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
       "base-data-directory", data_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
   register_asset_scheme(context, bundle);
   transport.register_on(context);
   accept_downloads_silently(context, product_name);
@@ -124,20 +120,17 @@ WebKitWebContext* create_web_context(const std::string& data_folder, const Asset
 MainWindow create_main_window(const MainWindowOptions& options) {
   WebKitWebContext* context = options.context;
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   add_script(content, options.bridge_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
   add_script(content, std::string(app::link_click_script()), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
   add_script(content, options.addon_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 
-  WebKitSettings* settings = create_settings();
-  WebKitWebsitePolicies* policies =
+  g_autoptr(WebKitSettings) settings = create_settings();
+  g_autoptr(WebKitWebsitePolicies) policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, "settings", settings,
                                             "website-policies", policies, nullptr));
-  g_object_unref(policies);
-  g_object_unref(settings);
-  g_object_unref(content);
 
   const GdkRGBA background = to_gdk(options.window.background);
   webkit_web_view_set_background_color(view, &background);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 namespace ombrel::linux_shell {
 namespace {
@@ -22,28 +23,26 @@ nlohmann::json icon_size(GtkWindow* window) {
 }
 
 GtkDialog* open_dialog() {
-  GList* toplevels = gtk_window_list_toplevels();
+  g_autoptr(GList) toplevels = gtk_window_list_toplevels();
   GtkDialog* found = nullptr;
   for (GList* item = toplevels; item; item = item->next) {
     if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
       found = GTK_DIALOG(item->data);
     }
   }
-  g_list_free(toplevels);
   return found;
 }
 
 // Shown application windows that are not dialogs or popups: the main
 // windows as the display has them.
 int shown_main_windows() {
-  GList* toplevels = gtk_window_list_toplevels();
+  g_autoptr(GList) toplevels = gtk_window_list_toplevels();
   int count = 0;
   for (GList* item = toplevels; item; item = item->next) {
     GtkWindow* window = GTK_WINDOW(item->data);
     count += !GTK_IS_DIALOG(window) && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL &&
              gtk_widget_get_visible(GTK_WIDGET(window));
   }
-  g_list_free(toplevels);
   return count;
 }
 
@@ -69,6 +68,19 @@ nlohmann::json view_origin(WebKitWebView* view) {
   if (!gdk || !gtk_widget_translate_coordinates(GTK_WIDGET(view), top, 0, 0, &x, &y)) return nullptr;
   gdk_window_get_origin(gdk, &ox, &oy);
   return {{"ok", true}, {"x", ox + x}, {"y", oy + y}};
+}
+
+// The visible message dialog's title, text and the title of the window it
+// belongs to ("over"); null when there is none.
+nlohmann::json dialog_info(GtkDialog* dialog) {
+  if (!dialog) return nullptr;
+  g_autofree gchar* text = nullptr;
+  g_object_get(dialog, "text", &text, nullptr);
+  GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+  const char* parent_title = parent ? gtk_window_get_title(parent) : nullptr;
+  return {{"title", gtk_window_get_title(GTK_WINDOW(dialog))},
+          {"text", text ? text : ""},
+          {"over", parent_title ? nlohmann::json(parent_title) : nlohmann::json()}};
 }
 
 }  // namespace
@@ -99,20 +111,15 @@ std::string TestControl::web_process_folder() const {
 }
 
 void TestControl::started() {
-  GSocketService* service = g_socket_service_new();
-  GSocketAddress* address = g_unix_socket_address_new(socket_path_.c_str());
-  GError* error = nullptr;
-  const bool ok = g_socket_listener_add_address(G_SOCKET_LISTENER(service), address,
-                                                G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_DEFAULT,
-                                                nullptr, nullptr, &error);
-  g_object_unref(address);
-  if (!ok) {
+  g_autoptr(GSocketService) service = g_socket_service_new();
+  g_autoptr(GSocketAddress) address = g_unix_socket_address_new(socket_path_.c_str());
+  g_autoptr(GError) error = nullptr;
+  if (!g_socket_listener_add_address(G_SOCKET_LISTENER(service), address, G_SOCKET_TYPE_STREAM,
+                                     G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, &error)) {
     g_printerr("test control: %s\n", error->message);
-    g_error_free(error);
-    g_object_unref(service);
     return;
   }
-  service_ = service;
+  service_ = static_cast<GSocketService*>(g_steal_pointer(&service));
   g_signal_connect(service_, "incoming", G_CALLBACK(&TestControl::on_incoming), this);
   g_socket_service_start(service_);
 }
@@ -157,11 +164,10 @@ void TestControl::read_next(const std::shared_ptr<Connection>& connection) {
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::shared_ptr<Connection> conn = std::move(*static_cast<std::shared_ptr<Connection>*>(data));
         delete static_cast<std::shared_ptr<Connection>*>(data);
-        gchar* line = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source), result,
-                                                           nullptr, nullptr);
+        g_autofree gchar* line = g_data_input_stream_read_line_finish(
+            G_DATA_INPUT_STREAM(source), result, nullptr, nullptr);
         if (!line) return;
         const auto request = nlohmann::json::parse(line, nullptr, false);
-        g_free(line);
         conn->owner->handle(conn, request);
         conn->owner->read_next(conn);
       },
@@ -173,103 +179,138 @@ void TestControl::reply(const std::shared_ptr<Connection>& connection, const nlo
   g_output_stream_write_all(connection->output, text.data(), text.size(), nullptr, nullptr, nullptr);
 }
 
+// One request as an operation sees it: the main window (null members when
+// there is none or it is closing) and the way to answer.
+struct TestControl::Request {
+  TestControl& self;
+  std::shared_ptr<Connection> connection;
+  const nlohmann::json& fields;
+  Watched* target;
+  GtkWindow* window;
+  WebKitWebView* view;
+
+  void answer(const nlohmann::json& answer) const { reply(connection, answer); }
+  void refuse(const char* error) const { answer({{"ok", false}, {"error", error}}); }
+};
+
+namespace {
+
+using nlohmann::json;
+
+// Answers the script's settled value (null when undefined or not JSON).
+void answer_script(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::function<void(const json&)>> answer(
+      static_cast<std::function<void(const json&)>*>(data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) return (*answer)({{"ok", false}, {"error", error ? error->message : "failed"}});
+  json parsed = nullptr;
+  if (!jsc_value_is_undefined(value)) {
+    g_autofree gchar* text = jsc_value_to_json(value, 0);
+    if (text) parsed = json::parse(text, nullptr, false);
+  }
+  (*answer)({{"ok", true}, {"value", parsed.is_discarded() ? json() : parsed}});
+}
+
+}  // namespace
+
+const std::map<std::string, TestControl::Operation, std::less<>>& TestControl::operations() {
+  // An operation on the main window; refused when there is none.
+  const auto on_window = [](void (*act)(GtkWindow*, const json&)) -> Operation {
+    return [act](const Request& r) {
+      if (!r.window) return r.refuse("no window");
+      act(r.window, r.fields);
+      r.answer({{"ok", true}});
+    };
+  };
+  static const std::map<std::string, Operation, std::less<>> table{
+      {"eval",
+       [](const Request& r) {
+         if (!r.view) return r.refuse("no web view");
+         const std::string script = r.fields.value("script", "");
+         // The answer is written when the script's promise settles.
+         webkit_web_view_call_async_javascript_function(
+             r.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, answer_script,
+             new std::function<void(const json&)>(
+                 [conn = r.connection](const json& answer) { reply(conn, answer); }));
+       }},
+      {"window",
+       [](const Request& r) {
+         if (!r.window) return r.refuse("no window");
+         int w = 0, h = 0;
+         gtk_window_get_size(r.window, &w, &h);
+         GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(r.window));
+         const char* uri = r.view ? webkit_web_view_get_uri(r.view) : nullptr;
+         r.answer({{"ok", true},
+                   {"title", gtk_window_get_title(r.window)},
+                   {"maximized", gtk_window_is_maximized(r.window) != FALSE},
+                   {"width", w},
+                   {"height", h},
+                   {"mapped", gdk && gdk_window_is_visible(gdk)},
+                   {"iconified", gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED)},
+                   {"active", gtk_window_is_active(r.window) != FALSE},
+                   {"uri", uri ? uri : ""},
+                   {"icon", icon_size(r.window)}});
+       }},
+      {"maximize", on_window([](GtkWindow* w, const json&) { gtk_window_maximize(w); })},
+      {"unmaximize", on_window([](GtkWindow* w, const json&) { gtk_window_unmaximize(w); })},
+      {"minimize", on_window([](GtkWindow* w, const json&) { gtk_window_iconify(w); })},
+      {"restore", on_window([](GtkWindow* w, const json&) { gtk_window_deiconify(w); })},
+      {"close", on_window([](GtkWindow* w, const json&) { gtk_window_close(w); })},
+      {"resize", on_window([](GtkWindow* w, const json& f) {
+         gtk_window_resize(w, f.value("width", 1), f.value("height", 1));
+       })},
+      {"cover",
+       [](const Request& r) {
+         r.self.remove_cover();
+         if (!r.window) return r.refuse("no window");
+         r.self.cover_ = open_cover(r.window, r.fields.value("uncovered", 0));
+         r.answer({{"ok", r.self.cover_ != nullptr}});
+       }},
+      {"uncover",
+       [](const Request& r) {
+         r.self.remove_cover();
+         r.answer({{"ok", true}});
+       }},
+      {"origin",
+       [](const Request& r) {
+         const json origin = r.view ? view_origin(r.view) : nullptr;
+         if (origin.is_null()) return r.refuse("no web view");
+         r.answer(origin);
+       }},
+      {"loads",
+       [](const Request& r) {
+         if (!r.target) return r.refuse("no window");
+         r.answer({{"ok", true}, {"loads", r.target->loads}});
+       }},
+      {"windows", [](const Request& r) { r.answer({{"ok", true}, {"count", shown_main_windows()}}); }},
+      {"dialog", [](const Request& r) { r.answer({{"ok", true}, {"dialog", dialog_info(open_dialog())}}); }},
+      {"close-dialog",
+       [](const Request& r) {
+         GtkDialog* dialog = open_dialog();
+         const json info = dialog_info(dialog);
+         if (dialog) gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+         r.answer({{"ok", true}, {"dialog", info}});
+       }},
+  };
+  return table;
+}
+
+void TestControl::remove_cover() {
+  if (cover_) gtk_widget_destroy(cover_);
+  cover_ = nullptr;
+}
+
 void TestControl::handle(const std::shared_ptr<Connection>& connection, const nlohmann::json& request) {
-  using nlohmann::json;
   const std::string op = request.is_object() ? request.value("op", "") : "";
   Watched* target = watched_.get();
-  GtkWindow* window = target ? target->main.window : nullptr;
-  WebKitWebView* view = target ? target->main.view : nullptr;
-  if (op == "eval") {
-    if (!view) return reply(connection, {{"ok", false}, {"error", "no web view"}});
-    const std::string script = request.value("script", "");
-    // The reply is written when the script's promise settles.
-    webkit_web_view_call_async_javascript_function(
-        view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          std::shared_ptr<Connection> conn = std::move(*static_cast<std::shared_ptr<Connection>*>(data));
-          delete static_cast<std::shared_ptr<Connection>*>(data);
-          GError* error = nullptr;
-          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-              WEBKIT_WEB_VIEW(view), result, &error);
-          json answer;
-          if (!value) {
-            answer = {{"ok", false}, {"error", error ? error->message : "failed"}};
-            if (error) g_error_free(error);
-          } else {
-            json parsed = nullptr;
-            if (!jsc_value_is_undefined(value)) {
-              gchar* text = jsc_value_to_json(value, 0);
-              if (text) parsed = json::parse(text, nullptr, false);
-              g_free(text);
-            }
-            answer = {{"ok", true}, {"value", parsed.is_discarded() ? json() : parsed}};
-            g_object_unref(value);
-          }
-          reply(conn, answer);
-        },
-        new std::shared_ptr<Connection>(connection));
-    return;
-  }
-  if (op == "window") {
-    if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
-    int w = 0, h = 0;
-    gtk_window_get_size(window, &w, &h);
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
-    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-    return reply(connection, {{"ok", true},
-                              {"title", gtk_window_get_title(window)},
-                              {"maximized", gtk_window_is_maximized(window) != FALSE},
-                              {"width", w},
-                              {"height", h},
-                              {"mapped", gdk && gdk_window_is_visible(gdk)},
-                              {"iconified", gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED)},
-                              {"active", gtk_window_is_active(window) != FALSE},
-                              {"uri", uri ? uri : ""},
-                              {"icon", icon_size(window)}});
-  }
-  if (op == "maximize" || op == "unmaximize" || op == "resize" || op == "close" ||
-      op == "minimize" || op == "restore") {
-    if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
-    if (op == "minimize") gtk_window_iconify(window);
-    if (op == "restore") gtk_window_deiconify(window);
-    if (op == "maximize") gtk_window_maximize(window);
-    if (op == "unmaximize") gtk_window_unmaximize(window);
-    if (op == "resize") gtk_window_resize(window, request.value("width", 1), request.value("height", 1));
-    if (op == "close") gtk_window_close(window);
-    return reply(connection, {{"ok", true}});
-  }
-  if (op == "cover" || op == "uncover") {
-    if (cover_) gtk_widget_destroy(cover_);
-    cover_ = nullptr;
-    if (op == "uncover") return reply(connection, {{"ok", true}});
-    if (!window) return reply(connection, {{"ok", false}, {"error", "no window"}});
-    cover_ = open_cover(window, request.value("uncovered", 0));
-    return reply(connection, {{"ok", cover_ != nullptr}});
-  }
-  if (op == "origin") {
-    const nlohmann::json origin = view ? view_origin(view) : nullptr;
-    return reply(connection, origin.is_null() ? json{{"ok", false}, {"error", "no web view"}} : origin);
-  }
-  if (op == "loads") {
-    if (!target) return reply(connection, {{"ok", false}, {"error", "no window"}});
-    return reply(connection, {{"ok", true}, {"loads", target->loads}});
-  }
-  if (op == "windows") return reply(connection, {{"ok", true}, {"count", shown_main_windows()}});
-  if (op == "dialog" || op == "close-dialog") {
-    GtkDialog* dialog = open_dialog();
-    if (!dialog) return reply(connection, {{"ok", true}, {"dialog", nullptr}});
-    gchar* text = nullptr;
-    g_object_get(dialog, "text", &text, nullptr);
-    GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
-    const char* parent_title = parent ? gtk_window_get_title(parent) : nullptr;
-    const json info{{"title", gtk_window_get_title(GTK_WINDOW(dialog))},
-                    {"text", text ? text : ""},
-                    {"over", parent_title ? json(parent_title) : json()}};
-    g_free(text);
-    if (op == "close-dialog") gtk_dialog_response(dialog, GTK_RESPONSE_OK);
-    return reply(connection, {{"ok", true}, {"dialog", info}});
-  }
-  reply(connection, {{"ok", false}, {"error", "unknown op"}});
+  const Request r{*this,  connection, request, target, target ? target->main.window : nullptr,
+                  target ? target->main.view : nullptr};
+  const auto& table = operations();
+  const auto found = table.find(op);
+  if (found == table.end()) return r.refuse("unknown op");
+  found->second(r);
 }
 
 }  // namespace ombrel::linux_shell

@@ -3,25 +3,40 @@
 // attached only by the test build of the shell (ombrel-ruduziraz-testable)
 // when the environment variable OMBREL_TEST_CONTROL names a Unix socket path
 // (the tests create it in a private temporary folder).
-// One JSON request a line, one JSON answer a line:
-//   {"op":"eval","script":"return document.title"}  → {"ok":true,"value":…}
-//   {"op":"window"} {"op":"maximize"} {"op":"unmaximize"} {"op":"resize","width":…,"height":…}
-//   {"op":"loads"} {"op":"dialog"} {"op":"close-dialog"} {"op":"close"}
-//   {"op":"window"} → title, maximized, width, height, mapped, iconified,
-//   active (has the keyboard focus), uri, icon
-//   {"op":"windows"} → {"ok":true,"count":…} (main windows shown)
-//   {"op":"cover","uncovered":…} opens a plain window above the main window's
-//   frame, all of it but "uncovered" pixels (0 when absent) at its right edge;
-//   it replaces an earlier one. {"op":"uncover"} closes it.
-//   {"op":"dialog"} → {"ok":true,"dialog":null or {"title","text","over"}}: the
-//   visible message dialog; "over" is the title of the window it belongs to.
-//   {"op":"origin"} → {"ok":true,"x":…,"y":…}: where the web view's top left
-//   corner lies on the root window (tests read the screen and move the pointer).
+// One JSON request a line, {"op":NAME, …fields}, one JSON answer a line.
+// Every answer has "ok"; a refused one is {"ok":false,"error":TEXT} ("no
+// window" or "no web view" while there is no main window, "unknown op");
+// the answers below list the fields beside "ok":true.
+//   eval {script}        runs `script` as an async function body in the main
+//                        web view → {value}: what its promise settles to
+//                        (null when undefined or not JSON); a rejection is
+//                        {"ok":false,"error":…}
+//   window               → {title, maximized, width, height, mapped,
+//                        iconified, active (has the keyboard focus), uri,
+//                        icon ([width, height] or null)}
+//   maximize, unmaximize, minimize, restore, close, resize {width, height}
+//                        act on the main window → {}
+//   cover {uncovered}    opens a plain window above the main window's frame,
+//                        all of it but `uncovered` pixels (0 when absent) at
+//                        its right edge, replacing an earlier one → {}, ok
+//                        false when it could not be placed
+//   uncover              closes that window → {}
+//   origin               → {x, y}: where the web view's top left corner lies on
+//                        the root window (tests read the screen, move the pointer)
+//   loads                → {loads: [{uri, at_ms}]}: the main web view's finished
+//                        loads, at_ms on the monotonic clock
+//   windows              → {count}: main windows shown (toplevels that are not
+//                        dialogs)
+//   dialog               → {dialog: null or {title, text, over}}: the visible
+//                        message dialog; "over" is the title of its window
+//   close-dialog         the same answer, and closes that dialog ("OK")
 // The test build also takes OMBREL_WEBKIT_EXEC_PATH, a folder to look for
 // the web view runtime in instead of its installed one.
 
 #include <gio/gio.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -47,12 +62,17 @@ class TestControl final : public ShellExtension {
 
  private:
   struct Connection;
+  struct Request;
+  using Operation = std::function<void(const Request&)>;
+  // Every operation the socket takes, by its "op".
+  static const std::map<std::string, Operation, std::less<>>& operations();
   explicit TestControl(std::string socket_path) : socket_path_(std::move(socket_path)) {}
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer self);
   void read_next(const std::shared_ptr<Connection>& connection);
   void handle(const std::shared_ptr<Connection>& connection, const nlohmann::json& request);
   static void reply(const std::shared_ptr<Connection>& connection, const nlohmann::json& answer);
+  void remove_cover();
 
   struct Watched {
     MainWindow main;
