@@ -13,7 +13,7 @@
 
 namespace ombrel::linux_shell {
 
-// The web context that every main window's web view shares: one profile
+// The web context of the main window's web view: one profile
 // (local storage among it) in `data_folder`, the asset scheme serving
 // `bundle`, the bridge's scheme and silent downloads (whose failures are
 // told in dialogs titled `product_name`).

@@ -64,9 +64,8 @@ void ask_storage(Closing* c) {
   webkit_website_data_manager_fetch(
       data, WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer user) {
-        GList* found = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source),
-                                                                result, nullptr);
-        g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+        g_autolist(WebKitWebsiteData) found = webkit_website_data_manager_fetch_finish(
+            WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
         auto* c = static_cast<Closing*>(user);
         destroy_window(c);  // unless the bound has passed and did so already
         delete c;           // nothing else refers to it any more

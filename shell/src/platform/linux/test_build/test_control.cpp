@@ -125,7 +125,7 @@ void TestControl::started() {
 }
 
 TestControl::~TestControl() {
-  if (cover_) gtk_widget_destroy(cover_);
+  remove_cover();
   if (!service_) return;
   g_socket_service_stop(service_);
   g_object_unref(service_);
@@ -305,7 +305,7 @@ void TestControl::remove_cover() {
 void TestControl::handle(const std::shared_ptr<Connection>& connection, const nlohmann::json& request) {
   const std::string op = request.is_object() ? request.value("op", "") : "";
   Watched* target = watched_.get();
-  const Request r{*this,  connection, request, target, target ? target->main.window : nullptr,
+  const Request r{*this, connection, request, target, target ? target->main.window : nullptr,
                   target ? target->main.view : nullptr};
   const auto& table = operations();
   const auto found = table.find(op);

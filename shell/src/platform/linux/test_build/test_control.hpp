@@ -1,8 +1,9 @@
 #pragma once
-// A control socket for the integration tests and the start-up benchmark,
-// attached only by the test build of the shell (ombrel-ruduziraz-testable)
-// when the environment variable OMBREL_TEST_CONTROL names a Unix socket path
-// (the tests create it in a private temporary folder).
+// A control socket for the integration tests and the start-up and idle
+// benchmarks, attached only by the test build of the shell
+// (ombrel-ruduziraz-testable) when the environment variable
+// OMBREL_TEST_CONTROL names a Unix socket path (the tests create it in a
+// private temporary folder).
 // One JSON request a line, {"op":NAME, …fields}, one JSON answer a line.
 // Every answer has "ok"; a refused one is {"ok":false,"error":TEXT} ("no
 // window" or "no web view" while there is no main window, "unknown op");
