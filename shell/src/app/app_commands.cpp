@@ -1,4 +1,6 @@
-// The app set: the application's name, version and identifier.
+// The app set: the application's name, version and identifier, the shell's
+// version, the bundle type (none) and whether it opens more than one window
+// (never); its listeners are unavailable.
 #include "app/builtin_sets.hpp"
 
 namespace ombrel::app {

@@ -27,7 +27,7 @@ std::string safe_download_name(std::string_view suggested) {
 }
 
 std::string unique_download_path(std::string_view folder, std::string_view name,
-                                 const std::function<bool(const std::string&)>& claim,
+                                 const std::function<bool(const std::string&)>& reserve,
                                  std::size_t max_name_bytes) {
   std::string base(folder);
   if (base.empty() || base.back() != '/') base += '/';
@@ -41,7 +41,7 @@ std::string unique_download_path(std::string_view folder, std::string_view name,
     const std::string suffix = n == 0 ? std::string() : " (" + std::to_string(n) + ")";
     const std::size_t room = max_name_bytes - ext.size() - suffix.size();
     std::string path = base + std::string(utf8_prefix(stem, room)) + suffix + std::string(ext);
-    if (claim(path)) return path;
+    if (reserve(path)) return path;
   }
 }
 

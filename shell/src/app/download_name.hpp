@@ -20,12 +20,12 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // is "download".
 std::string safe_download_name(std::string_view suggested);
 
-// The first path in `folder` for `name` that `claim` takes: `claim` is
+// The first path in `folder` for `name` that `reserve` takes: `reserve` is
 // called with one free-looking candidate after the other and returns true
 // once it has reserved that path (created the file), false when the path is
 // taken. Every candidate's name fits in `max_name_bytes`.
 std::string unique_download_path(std::string_view folder, std::string_view name,
-                                 const std::function<bool(const std::string&)>& claim,
+                                 const std::function<bool(const std::string&)>& reserve,
                                  std::size_t max_name_bytes = kMaxFileNameBytes);
 
 }  // namespace ombrel::app

@@ -17,8 +17,6 @@ constexpr const char* kLockName = "instance.lock";
 
 std::string system_reason(int code) { return std::strerror(code); }
 
-void error_dialog(const std::string& text) { run_error_dialog("Ombrel Ruduziraz", text); }
-
 }  // namespace
 
 DataFolderClaim claim_data_folder(const std::string& folder) {
@@ -43,13 +41,13 @@ DataFolderClaim claim_data_folder(const std::string& folder) {
     const int code = errno;
     close(fd);
     if (code == EWOULDBLOCK) {
-      claim.in_use = true;
+      claim.outcome = DataFolderClaim::Outcome::in_use;
     } else {
       claim.reason = system_reason(code);
     }
     return claim;
   }
-  claim.held = true;
+  claim.outcome = DataFolderClaim::Outcome::held;
   return claim;
 }
 
@@ -59,16 +57,19 @@ std::string canonical_folder(const std::string& folder) {
   return resolved ? resolved : folder;
 }
 
-std::string refuse_data_folder(const std::string& folder, const DataFolderClaim& claim) {
-  if (claim.in_use) {
-    error_dialog("Ombrel Ruduziraz ist schon geöffnet und benutzt den Datenordner\n" + folder +
-                 "\n\nEin zweites Programm auf demselben Ordner würde die Änderungen des ersten "
-                 "überschreiben. Bitte arbeite im offenen Fenster weiter.");
+std::string refuse_data_folder(const std::string& folder, const DataFolderClaim& claim,
+                               const std::string& product_name) {
+  if (claim.outcome == DataFolderClaim::Outcome::in_use) {
+    run_error_dialog(product_name,
+                     product_name + " ist schon geöffnet und benutzt den Datenordner\n" + folder +
+                         "\n\nEin zweites Programm auf demselben Ordner würde die Änderungen des "
+                         "ersten überschreiben. Bitte arbeite im offenen Fenster weiter.");
     return "the data folder " + folder + " is in use by another running instance";
   }
-  error_dialog("Der Datenordner kann nicht benutzt werden:\n" + folder + "\n\n" + claim.reason +
-               "\n\nOhne ihn ginge alles, was du einträgst, beim Schließen verloren. "
-               "Ombrel Ruduziraz wird beendet.");
+  run_error_dialog(product_name, "Der Datenordner kann nicht benutzt werden:\n" + folder + "\n\n" +
+                                     claim.reason +
+                                     "\n\nOhne ihn ginge alles, was du einträgst, beim Schließen "
+                                     "verloren. " + product_name + " wird beendet.");
   return "the data folder " + folder + " cannot be used: " + claim.reason;
 }
 

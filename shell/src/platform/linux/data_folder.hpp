@@ -9,9 +9,13 @@
 namespace ombrel::linux_shell {
 
 struct DataFolderClaim {
-  bool held = false;    // this process holds the folder until it ends
-  bool in_use = false;  // another running process holds it
-  std::string reason;   // why the folder cannot be used (not held, not in use)
+  enum class Outcome {
+    held,      // this process holds the folder until it ends
+    in_use,    // another running process holds it
+    unusable,  // it cannot be made, written or locked: `reason` says why
+  };
+  Outcome outcome = Outcome::unusable;
+  std::string reason;
 };
 
 DataFolderClaim claim_data_folder(const std::string& folder);
@@ -22,9 +26,10 @@ DataFolderClaim claim_data_folder(const std::string& folder);
 // says why).
 std::string canonical_folder(const std::string& folder);
 
-// Tells the user, in a modal error dialog, why the program cannot go on
-// with `folder`; returns when the dialog is closed. The returned text is
-// the same for the error output.
-std::string refuse_data_folder(const std::string& folder, const DataFolderClaim& claim);
+// Tells the user, in a modal error dialog titled `product_name`, why the
+// program cannot go on with `folder`; returns when the dialog is closed.
+// The returned text is the same for the error output.
+std::string refuse_data_folder(const std::string& folder, const DataFolderClaim& claim,
+                               const std::string& product_name);
 
 }  // namespace ombrel::linux_shell

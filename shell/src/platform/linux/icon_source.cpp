@@ -7,7 +7,7 @@ namespace ombrel::linux_shell {
 std::optional<IconBitmaps> BundleIconSource::load(std::uint32_t width, std::uint32_t height) const {
   const auto png = bundle_.get("/assets/appicons/ombrel-deadlines-180.png");
   if (!png) return std::nullopt;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (!loader) return std::nullopt;
   gdk_pixbuf_loader_set_size(loader, static_cast<int>(width), static_cast<int>(height));
   const bool ok = gdk_pixbuf_loader_write(loader, png->data(), png->size(), nullptr) &&
@@ -35,7 +35,6 @@ std::optional<IconBitmaps> BundleIconSource::load(std::uint32_t width, std::uint
     }
     result = std::move(bitmaps);
   }
-  g_object_unref(loader);
   return result;
 }
 

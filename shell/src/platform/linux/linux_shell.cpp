@@ -39,31 +39,25 @@ constexpr gint64 kFolderWaitMicroseconds = 30'000'000;
 // this process (ended ones not yet reaped too). Other children, such as a
 // browser that a link opened, are not waited for.
 bool has_web_helpers() {
-  GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+  g_autoptr(GDir) tasks = g_dir_open("/proc/self/task", 0, nullptr);
   if (!tasks) return false;
   bool found = false;
   while (const char* task = g_dir_read_name(tasks)) {
-    gchar* path = g_strdup_printf("/proc/self/task/%s/children", task);
-    gchar* children = nullptr;
+    g_autofree gchar* path = g_strdup_printf("/proc/self/task/%s/children", task);
+    g_autofree gchar* children = nullptr;
     if (g_file_get_contents(path, &children, nullptr, nullptr) && children) {
-      gchar** pids = g_strsplit_set(children, " \n", -1);
+      g_auto(GStrv) pids = g_strsplit_set(children, " \n", -1);
       for (gchar** pid = pids; *pid && !found; ++pid) {
         if (!**pid) continue;
-        gchar* comm_path = g_strdup_printf("/proc/%s/comm", *pid);
-        gchar* comm = nullptr;
+        g_autofree gchar* comm_path = g_strdup_printf("/proc/%s/comm", *pid);
+        g_autofree gchar* comm = nullptr;
         if (g_file_get_contents(comm_path, &comm, nullptr, nullptr)) {
           found = g_str_has_prefix(comm, "WebKit");
         }
-        g_free(comm);
-        g_free(comm_path);
       }
-      g_strfreev(pids);
     }
-    g_free(children);
-    g_free(path);
     if (found) break;
   }
-  g_dir_close(tasks);
   return found;
 }
 
@@ -183,17 +177,20 @@ std::optional<std::string> LinuxShell::setup_main_window() {
   // Before anything can be entered: a page whose storage cannot be kept, or
   // that another process keeps a copy of, would lose what the user enters.
   DataFolderClaim claim = claim_data_folder(data_folder_);
-  if (claim.in_use && folder_wait_until_) {
+  using Outcome = DataFolderClaim::Outcome;
+  if (claim.outcome == Outcome::in_use && folder_wait_until_) {
     // This launch owns the folder's name: the process that holds the folder
     // is closing its window and lets go when it ends.
     serve_main_loop_until(
         [&] {
           claim = claim_data_folder(data_folder_);
-          return !claim.in_use;
+          return claim.outcome != Outcome::in_use;
         },
         folder_wait_until_);
   }
-  if (!claim.held) return refuse_data_folder(data_folder_, claim);
+  if (claim.outcome != Outcome::held) {
+    return refuse_data_folder(data_folder_, claim, context_->package.name);
+  }
   web_context_ =
       create_web_context(data_folder_, context_->assets, *transport_, context_->package.name);
   open_main_window();
@@ -201,15 +198,15 @@ std::optional<std::string> LinuxShell::setup_main_window() {
 }
 
 void LinuxShell::open_main_window() {
-  MainWindowSpec spec;
-  spec.title = context_->package.name;
-  spec.window = context_->config.main_window;
-  spec.context = web_context_;
-  spec.bridge_script = app::render_bridge_script(invoke_key_);
-  spec.addon_script = addon_script_;
-  spec.transport = transport_.get();
-  spec.icon = context_->default_window_icon ? &*context_->default_window_icon : nullptr;
-  main_ = create_main_window(spec);
+  MainWindowOptions options;
+  options.title = context_->package.name;
+  options.window = context_->config.main_window;
+  options.context = web_context_;
+  options.bridge_script = app::render_bridge_script(invoke_key_);
+  options.addon_script = addon_script_;
+  options.transport = transport_.get();
+  options.icon = context_->default_window_icon ? &*context_->default_window_icon : nullptr;
+  main_ = create_main_window(options);
   g_signal_connect(main_->window, "delete-event", G_CALLBACK(&LinuxShell::on_delete), this);
   // Until now these signals end the process at once: there is nothing to keep.
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, &LinuxShell::on_end_signal, this);

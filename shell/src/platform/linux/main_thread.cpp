@@ -23,12 +23,11 @@ bool serve_main_loop_until(const std::function<bool()>& done, gint64 until) {
   while (!done()) {
     const gint64 left = until - g_get_monotonic_time();
     if (left <= 0) return false;
-    GSource* wake = g_timeout_source_new(static_cast<guint>(std::min(left, kLookMicroseconds) / 1000 + 1));
+    g_autoptr(GSource) wake = g_timeout_source_new(static_cast<guint>(std::min(left, kLookMicroseconds) / 1000 + 1));
     g_source_set_callback(wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
     g_source_attach(wake, nullptr);
     g_main_context_iteration(nullptr, TRUE);
     g_source_destroy(wake);
-    g_source_unref(wake);
   }
   return true;
 }

@@ -84,26 +84,23 @@ void set_window_background(GtkWindow* window, const Rgba& c) {
   char css[96];
   std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%.3f); }", c.r, c.g,
                 c.b, c.a / 255.0);
-  GtkCssProvider* provider = gtk_css_provider_new();
+  g_autoptr(GtkCssProvider) provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
                                  GTK_STYLE_PROVIDER(provider),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
 }
 
 void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
   if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) {
     return;
   }
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+  g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
                                                 static_cast<int>(icon.width),
                                                 static_cast<int>(icon.height),
                                                 static_cast<int>(icon.width * 4));
   gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
-  g_bytes_unref(bytes);
 }
 
 }  // namespace
@@ -111,53 +108,49 @@ void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
 WebKitWebContext* create_web_context(const std::string& data_folder, const AssetBundle& bundle,
                                      InvokeTransport& transport, const std::string& product_name) {
   const std::string cache = data_folder + "/cache";
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+  g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
       "base-data-directory", data_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
   register_asset_scheme(context, bundle);
   transport.register_on(context);
   accept_downloads_silently(context, product_name);
   return context;
 }
 
-MainWindow create_main_window(const MainWindowSpec& spec) {
-  WebKitWebContext* context = spec.context;
+MainWindow create_main_window(const MainWindowOptions& options) {
+  WebKitWebContext* context = options.context;
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  add_script(content, spec.bridge_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+  add_script(content, options.bridge_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
   add_script(content, std::string(app::link_click_script()), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-  add_script(content, spec.addon_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_script(content, options.addon_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 
-  WebKitSettings* settings = create_settings();
-  WebKitWebsitePolicies* policies =
+  g_autoptr(WebKitSettings) settings = create_settings();
+  g_autoptr(WebKitWebsitePolicies) policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, "settings", settings,
                                             "website-policies", policies, nullptr));
-  g_object_unref(policies);
-  g_object_unref(settings);
-  g_object_unref(content);
 
-  const GdkRGBA background = to_gdk(spec.window.background);
+  const GdkRGBA background = to_gdk(options.window.background);
   webkit_web_view_set_background_color(view, &background);
   g_signal_connect(view, "notify::zoom-level", G_CALLBACK(on_zoom_changed), nullptr);
   g_signal_connect(view, "event", G_CALLBACK(on_view_event), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
-  spec.transport->set_main_view(view);
+  options.transport->set_main_view(view);
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(window, spec.title.c_str());
-  gtk_window_set_default_size(window, static_cast<int>(spec.window.width),
-                              static_cast<int>(spec.window.height));
+  gtk_window_set_title(window, options.title.c_str());
+  gtk_window_set_default_size(window, static_cast<int>(options.window.width),
+                              static_cast<int>(options.window.height));
   GdkGeometry hints{};
-  hints.min_width = static_cast<int>(spec.window.min_width);
-  hints.min_height = static_cast<int>(spec.window.min_height);
+  hints.min_width = static_cast<int>(options.window.min_width);
+  hints.min_height = static_cast<int>(options.window.min_height);
   gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  set_window_background(window, spec.window.background);
-  if (spec.icon) set_window_icon(window, *spec.icon);
-  if (spec.window.maximized) gtk_window_maximize(window);
+  set_window_background(window, options.window.background);
+  if (options.icon) set_window_icon(window, *options.icon);
+  if (options.window.maximized) gtk_window_maximize(window);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   follow_window_visibility(window, view);
 

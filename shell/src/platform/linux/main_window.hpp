@@ -13,14 +13,14 @@
 
 namespace ombrel::linux_shell {
 
-// The web context that every main window's web view shares: one profile
+// The web context of the main window's web view: one profile
 // (local storage among it) in `data_folder`, the asset scheme serving
 // `bundle`, the bridge's scheme and silent downloads (whose failures are
 // told in dialogs titled `product_name`).
 WebKitWebContext* create_web_context(const std::string& data_folder, const AssetBundle& bundle,
                                      InvokeTransport& transport, const std::string& product_name);
 
-struct MainWindowSpec {
+struct MainWindowOptions {
   std::string title;
   WindowConfig window;       // sizes (logical pixels), maximized, background
   WebKitWebContext* context = nullptr;  // from create_web_context
@@ -37,6 +37,6 @@ struct MainWindow {
 
 // Creates, shows and starts loading a main window. What closing it does is
 // the caller's (its "delete-event").
-MainWindow create_main_window(const MainWindowSpec& spec);
+MainWindow create_main_window(const MainWindowOptions& options);
 
 }  // namespace ombrel::linux_shell

@@ -26,10 +26,8 @@ void connect_links(GtkWidget* widget, gpointer) {
 
 std::string webkit_web_process_path(const std::string& folder) {
   const char* dir = folder.empty() ? OMBREL_WEBKIT_EXEC_DIR : folder.c_str();
-  gchar* path = g_build_filename(dir, "WebKitWebProcess", nullptr);
-  std::string result = path;
-  g_free(path);
-  return result;
+  g_autofree gchar* path = g_build_filename(dir, "WebKitWebProcess", nullptr);
+  return path;
 }
 
 bool web_view_runtime_available(const std::string& folder) {
@@ -38,7 +36,7 @@ bool web_view_runtime_available(const std::string& folder) {
 
 void runtime_missing_dialog(const std::string& folder) {
   // Three paragraphs, no bold main instruction, one OK button.
-  gchar* markup = g_markup_printf_escaped(
+  g_autofree gchar* markup = g_markup_printf_escaped(
       "Could not find the WebKitGTK Runtime.\n\n"
       "Make sure it is installed or download it from <a href=\"%s\">%s</a>\n\n"
       "WebKitGTK 4.1 may be installed in part, but its web process (%s) is not available.",
@@ -46,7 +44,6 @@ void runtime_missing_dialog(const std::string& folder) {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_OK, nullptr);
   gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), markup);
-  g_free(markup);
   gtk_window_set_title(GTK_WINDOW(dialog), "Error");
   connect_links(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog)), nullptr);
   gtk_dialog_run(GTK_DIALOG(dialog));

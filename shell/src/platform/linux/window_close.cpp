@@ -8,13 +8,20 @@ namespace {
 // How long each step may take at most before the close goes on without it.
 constexpr guint kStepBoundSeconds = 10;
 
+// Where a close is: each step ends at its answer or at its bound.
+enum class Step {
+  unloading_page,  // the page runs its "pagehide" and "unload" handlers
+  asking_storage,  // the storage is asked for, so that it has written what the page left
+  destroyed,       // the window is gone and `closed` has run
+};
+
 struct Closing {
   MainWindow main;
   std::function<void()> closed;
   gulong load_handler = 0;
   gulong fail_handler = 0;
   guint timer = 0;
-  int step = 0;  // 0: unloading the page, 1: storage asked, 2: window destroyed
+  Step step = Step::unloading_page;
 };
 
 void destroy_window(Closing* c);
@@ -31,7 +38,7 @@ void stop_waiting(Closing* c) {
 gboolean on_step_timeout(gpointer data) {
   auto* c = static_cast<Closing*>(data);
   c->timer = 0;
-  if (c->step == 0) {
+  if (c->step == Step::unloading_page) {
     ask_storage(c);
   } else {
     destroy_window(c);
@@ -49,17 +56,16 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpoint
 }
 
 void ask_storage(Closing* c) {
-  if (c->step != 0) return;
+  if (c->step != Step::unloading_page) return;
   stop_waiting(c);
-  c->step = 1;
+  c->step = Step::asking_storage;
   WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(c->main.view);
   c->timer = g_timeout_add_seconds(kStepBoundSeconds, on_step_timeout, c);
   webkit_website_data_manager_fetch(
       data, WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer user) {
-        GList* found = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source),
-                                                                result, nullptr);
-        g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+        g_autolist(WebKitWebsiteData) found = webkit_website_data_manager_fetch_finish(
+            WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
         auto* c = static_cast<Closing*>(user);
         destroy_window(c);  // unless the bound has passed and did so already
         delete c;           // nothing else refers to it any more
@@ -68,9 +74,9 @@ void ask_storage(Closing* c) {
 }
 
 void destroy_window(Closing* c) {
-  if (c->step == 2) return;  // the answer came after the bound: nothing left to do
+  if (c->step == Step::destroyed) return;  // the answer came after the bound: nothing left to do
   stop_waiting(c);
-  c->step = 2;
+  c->step = Step::destroyed;
   gtk_widget_destroy(GTK_WIDGET(c->main.window));
   auto closed = std::move(c->closed);
   closed();

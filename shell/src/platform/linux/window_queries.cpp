@@ -12,11 +12,10 @@ std::string theme_name() {
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return "light";
   gboolean prefer_dark = FALSE;
-  gchar* name = nullptr;
+  g_autofree gchar* name = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
                &name, nullptr);
   const bool dark = prefer_dark || (name && g_str_has_suffix(name, "-dark"));
-  g_free(name);
   return dark ? "dark" : "light";
 }
 

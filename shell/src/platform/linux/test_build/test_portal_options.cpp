@@ -1,4 +1,4 @@
-#include "platform/linux/test_portal_options.hpp"
+#include "platform/linux/test_build/test_portal_options.hpp"
 
 #include <cstdio>
 #include <cstdlib>

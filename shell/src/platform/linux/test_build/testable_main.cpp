@@ -2,9 +2,9 @@
 // program with the control socket of the integration tests and the start-up
 // benchmark, and the portal exchange options the tests hand in. Never shipped.
 #include "platform/linux/application.hpp"
-#include "platform/linux/test_control.hpp"
+#include "platform/linux/test_build/test_control.hpp"
 #if OMBREL_HAVE_PORTAL
-#include "platform/linux/test_portal_options.hpp"
+#include "platform/linux/test_build/test_portal_options.hpp"
 #endif
 
 int main(int argc, char** argv) {
