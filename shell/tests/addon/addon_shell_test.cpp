@@ -9,47 +9,34 @@
 #include <string>
 #include <vector>
 
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
 
-const char* const kDeadlinePage = "ombrel://localhost/ombrel-deadlines/index.html";
+using AddonInShell = ShellDesktop;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-    out.push_back(text.substr(start, nl - start));
-  }
-  return out;
-}
+const char* const kDeadlinePage = "ombrel://localhost/ombrel-deadlines/index.html";
 
 std::string portal_setting(const char* key) {
   std::ifstream in(OMBREL_PORTAL_JSON);
   return Json::parse(std::string(std::istreambuf_iterator<char>(in), {})).at(key);
 }
 
-TEST(AddonInShell, ExternalAddressesReachTheOpenerOnceAndThePageStays) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  const std::string record = install_recording_opener(user);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
-  auto opened = [&] { return lines(read_file(record)); };
-  auto wait_opened = [&](std::size_t n) { return wait_until([&] { return opened().size() >= n; }); };
+TEST_F(AddonInShell, ExternalAddressesReachTheOpenerOnceAndThePageStays) {
+  const RecordingOpener opener(user);
+  ShellProcess shell = launch();
 
   const std::string brand = shell.eval("return new URL(document.querySelector('a.brand').getAttribute('href')).href");
   shell.eval("document.querySelector('a.brand b').click(); return null");
-  ASSERT_TRUE(wait_opened(1));
+  ASSERT_TRUE(opener.wait_opened(1));
   shell.eval("document.querySelector('#kal img').click(); return null");
-  ASSERT_TRUE(wait_opened(2));
+  ASSERT_TRUE(opener.wait_opened(2));
   // a link without a target: only the add-on script opens it
   shell.eval(click_link("https://example.org/plain"));
-  ASSERT_TRUE(wait_opened(3));
+  ASSERT_TRUE(opener.wait_opened(3));
   EXPECT_EQ(shell.eval("return window.open('https://example.org/window')"), nullptr);
-  ASSERT_TRUE(wait_opened(4));
+  ASSERT_TRUE(opener.wait_opened(4));
   // links the script leaves alone: the page's own addresses and downloads
   shell.eval("const a = document.createElement('a'); a.href = 'https://example.org/file.json'; a.download = '';"
              "a.addEventListener('click', (e) => e.preventDefault()); document.body.appendChild(a); a.click();"
@@ -57,22 +44,18 @@ TEST(AddonInShell, ExternalAddressesReachTheOpenerOnceAndThePageStays) {
   // The last ones mark the end: nothing else came in between, and a second mark
   // opened once the first is in catches anything that came twice.
   shell.eval(click_link("https://example.org/end"));
-  ASSERT_TRUE(wait_opened(5));
+  ASSERT_TRUE(opener.wait_opened(5));
   shell.eval(click_link("https://example.org/end-again"));
-  ASSERT_TRUE(wait_opened(6));
-  EXPECT_EQ(opened(), (std::vector<std::string>{brand, portal_setting("website"), "https://example.org/plain",
+  ASSERT_TRUE(opener.wait_opened(6));
+  EXPECT_EQ(opener.opened(), (std::vector<std::string>{brand, portal_setting("website"), "https://example.org/plain",
                                                  "https://example.org/window", "https://example.org/end",
                                                  "https://example.org/end-again"}));
   EXPECT_EQ(shell.eval("return location.href"), kDeadlinePage);
   EXPECT_EQ(shell.eval("return window.__ombrelWin"), 1);
 }
 
-TEST(AddonInShell, PortalRequestsGoToTheNativeSideOtherPathsToTheAssets) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(AddonInShell, PortalRequestsGoToTheNativeSideOtherPathsToTheAssets) {
+  ShellProcess shell = launch();
   // Answered by vl_fetch: the portal's reserved example host never resolves,
   // and the exchange's failure text names the address it was given, the
   // portal base with the page's path and query (the fragment dropped).
@@ -86,12 +69,8 @@ TEST(AddonInShell, PortalRequestsGoToTheNativeSideOtherPathsToTheAssets) {
   EXPECT_EQ(shell.eval("const r = await fetch('/API/ping'); return r.status"), 200);
 }
 
-TEST(AddonInShell, TheDeadlinePageKeepsItsLookApartFromTheBackground) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(AddonInShell, TheDeadlinePageKeepsItsLookApartFromTheBackground) {
+  ShellProcess shell = launch();
   // Every computed style and box of the page with the add-on's style element
   // and the body's inline style (the window frame pass) on, then off.
   const Json diffs = shell.eval(R"JS(

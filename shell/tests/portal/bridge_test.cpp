@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "portal/portal_base.hpp"
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 #include "test_server.hpp"
 
 namespace ombrel::shell_test {
 namespace {
+
+using PortalBridge = ShellDesktop;
 
 std::string invoke(ShellProcess& shell, const std::string& command, const std::string& args_js) {
   return shell.eval("try { const v = await window.__OMBREL_BRIDGE__.invoke(" + Json(command).dump() + ", " + args_js +
@@ -20,12 +22,8 @@ std::string invalid_args(const std::string& key, const std::string& reason) {
   return "err:invalid args `" + key + "` for command `vl_fetch`: " + reason;
 }
 
-TEST(PortalBridge, ArgumentsAddressesAndNamesThroughTheRunningShell) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(PortalBridge, ArgumentsAddressesAndNamesThroughTheRunningShell) {
+  ShellProcess shell = launch();
 
   const std::string base(portal::kPortalBase);
   const std::string prefix(portal::kPortalPrefix);
@@ -78,15 +76,10 @@ TEST(PortalBridge, ArgumentsAddressesAndNamesThroughTheRunningShell) {
 // A same-origin fetch of the deadline page travels through the add-on script,
 // the invoke bridge and vl_fetch to the test server (the portal's host pointed
 // at loopback, its test root trusted) and comes back as the page's Response.
-TEST(PortalBridge, ThePagesApiFetchComesBackFromThePortalServer) {
+TEST_F(PortalBridge, ThePagesApiFetchComesBackFromThePortalServer) {
   portal::testing::TestServer server;
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user,
-                     {{"OMBREL_TEST_PORTAL_ROOTS", server.ca_file()},
-                      {"OMBREL_TEST_PORTAL_CONNECT_TO", server.connect_to()}});
-  shell.wait_for_deadline_page();
+  ShellProcess shell = launch({{"OMBREL_TEST_PORTAL_ROOTS", server.ca_file()},
+                               {"OMBREL_TEST_PORTAL_CONNECT_TO", server.connect_to()}});
 
   const Json echoed = shell.eval(
       "const r = await fetch('/api/echo?x=1#top', {method: 'post', headers: {'X-Probe': 'yes'}, body: 'hällo'});"

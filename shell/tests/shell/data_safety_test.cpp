@@ -9,24 +9,22 @@
 #include <signal.h>
 
 #include "deadline_page.hpp"
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
 
+using ShellDataSafety = ShellDesktop;
+
 // A burst of large writes and a save on "pagehide", issued the instant before
 // the window closes, are all found by the next launch; every time, also
 // when the machine is busy. OMBREL_CLOSE_ROUNDS sets the number of closes.
-TEST(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+TEST_F(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
   const char* rounds_text = std::getenv("OMBREL_CLOSE_ROUNDS");
   const int rounds = rounds_text ? std::atoi(rounds_text) : 6;
   int lost = 0;
   for (int round = 0; round <= rounds; ++round) {
-    ShellProcess shell(display, user);
-    shell.wait_for_deadline_page();
+    ShellProcess shell = launch();
     if (round > 0) {
       const std::string mark = "round-" + std::to_string(round - 1);
       const Json found = shell.eval(
@@ -40,8 +38,7 @@ TEST(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
       }
     }
     if (round == rounds) {
-      shell.request({{"op", "close"}});
-      EXPECT_EQ(shell.wait_exit(60s), 0);
+      EXPECT_TRUE(closes_with(shell));
       break;
     }
     const std::string mark = "round-" + std::to_string(round);
@@ -50,8 +47,7 @@ TEST(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
                "const filler = 'x'.repeat(250000);"
                "for (let i = 0; i < 10; i++) localStorage.setItem('burst-' + i, mark + filler);"
                "return null");
-    shell.request({{"op", "close"}});
-    ASSERT_EQ(shell.wait_exit(60s), 0) << shell.error_output();
+    ASSERT_TRUE(closes_with(shell));
   }
   std::fprintf(stderr, "closes tried: %d, closes that lost writes: %d\n", rounds, lost);
   EXPECT_EQ(lost, 0);
@@ -61,10 +57,7 @@ TEST(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
 // page changed in its last moments (a burst of writes, a save on "pagehide",
 // the page shown, whose save is still 200 ms away) is found by the next
 // launch, and the program ends with code 0.
-TEST(ShellDataSafety, EndingSignalsCloseLikeTheCloseButton) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+TEST_F(ShellDataSafety, EndingSignalsCloseLikeTheCloseButton) {
   const struct {
     int signal;
     const char* name;
@@ -72,8 +65,7 @@ TEST(ShellDataSafety, EndingSignalsCloseLikeTheCloseButton) {
   } rounds[] = {{SIGTERM, "SIGTERM", "alle"}, {SIGINT, "SIGINT", "kalender"}, {SIGHUP, "SIGHUP", "heute"}};
   int lost = 0;
   for (const auto& round : rounds) {
-    ShellProcess shell(display, user);
-    shell.wait_for_deadline_page();
+    ShellProcess shell = launch();
     const std::string mark = round.name;
     shell.eval("addEventListener('pagehide', () => localStorage.setItem('on-pagehide', " +
                Json(mark).dump() + "));"
@@ -82,8 +74,7 @@ TEST(ShellDataSafety, EndingSignalsCloseLikeTheCloseButton) {
     ASSERT_EQ(kill(shell.pid(), round.signal), 0);
     EXPECT_EQ(shell.wait_exit(60s), 0) << round.name << "\n" << shell.error_output();
 
-    ShellProcess next(display, user);
-    next.wait_for_deadline_page();
+    ShellProcess next = launch();
     const Json found = next.eval(
         "return [(localStorage.getItem('burst') || '').startsWith(" + Json(mark).dump() + "),"
         "localStorage.getItem('on-pagehide') === " + Json(mark).dump() + ","
@@ -93,8 +84,7 @@ TEST(ShellDataSafety, EndingSignalsCloseLikeTheCloseButton) {
       ++lost;
       std::fprintf(stderr, "%s lost writes: %s\n", round.name, found.dump().c_str());
     }
-    next.request({{"op", "close"}});
-    ASSERT_EQ(next.wait_exit(60s), 0);
+    ASSERT_TRUE(closes_with(next));
   }
   EXPECT_EQ(lost, 0);
 }
@@ -102,14 +92,10 @@ TEST(ShellDataSafety, EndingSignalsCloseLikeTheCloseButton) {
 // Without a session bus the launches cannot meet: a second launch on a data
 // folder in use says so in a dialog and stops before it shows any page; the
 // first goes on unharmed.
-TEST(ShellDataSafety, WithoutASessionBusASecondLaunchStopsWithADialog) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+TEST_F(ShellDataSafety, WithoutASessionBusASecondLaunchStopsWithADialog) {
   const std::map<std::string, std::string> no_bus{
       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + root.path() + "/no-bus"}};
-  ShellProcess first(display, user, no_bus);
-  first.wait_for_deadline_page();
+  ShellProcess first = launch(no_bus);
 
   ShellProcess second(display, user, no_bus);
   Json dialog;
@@ -125,8 +111,7 @@ TEST(ShellDataSafety, WithoutASessionBusASecondLaunchStopsWithADialog) {
   EXPECT_NE(second.error_output().find(folder), std::string::npos) << second.error_output();
 
   EXPECT_TRUE(first.running());
-  first.request({{"op", "close"}});
-  EXPECT_EQ(first.wait_exit(60s), 0);
+  EXPECT_TRUE(closes_with(first));
 }
 
 }  // namespace

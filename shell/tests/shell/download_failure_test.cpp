@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+using ShellDownloads = ShellDesktop;
 
 constexpr const char* kKey = "ombrel-deadlines";
 
@@ -66,13 +68,9 @@ std::map<std::string, std::uintmax_t> folder_sizes(const std::string& folder) {
   return sizes;
 }
 
-TEST(ShellDownloads, AFileThatCannotBeWrittenIsToldAndLeavesNothingBehind) {
+TEST_F(ShellDownloads, AFileThatCannotBeWrittenIsToldAndLeavesNothingBehind) {
   const bool can_mount = private_mounts();
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+  ShellProcess shell = launch();
   // Stored, then read by the page on reload; the leaving page's own save is
   // held back so that it cannot overwrite it.
   shell.eval("const set = Storage.prototype.setItem; Storage.prototype.setItem = function () {};"

@@ -12,10 +12,12 @@
 #include <regex>
 
 #include "deadline_page.hpp"
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
+
+using ShellInstance = ShellDesktop;
 
 constexpr const char* kIdentifier = "com.karvellon.ombrel-ruduziraz";
 
@@ -53,12 +55,8 @@ std::vector<std::string> program_bus_names(const Display& display, const TempDir
 // A later launch on the same folder ends with code 0 and the one window of
 // the running process comes to the front: restored from the task bar, raised
 // and focused.
-TEST(ShellInstance, ALaterLaunchBringsTheRunningWindowToTheFront) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess first(display, user);
-  first.wait_for_deadline_page();
+TEST_F(ShellInstance, ALaterLaunchBringsTheRunningWindowToTheFront) {
+  ShellProcess first = launch();
   for (int launch = 0; launch < 2; ++launch) {
     first.request({{"op", "minimize"}});
     ASSERT_TRUE(wait_until([&] { return window_of(first)["iconified"] == true; }));
@@ -71,19 +69,14 @@ TEST(ShellInstance, ALaterLaunchBringsTheRunningWindowToTheFront) {
     })) << window_of(first).dump();
     EXPECT_EQ(shown_windows(first), 1);
   }
-  first.request({{"op", "close"}});
-  EXPECT_EQ(first.wait_exit(60s), 0) << first.error_output();
+  EXPECT_TRUE(closes_with(first));
 }
 
 // Deadlines entered in the running window while later launches start (the
 // moment of entering varies around their start) are all kept: no second
 // page holds an older copy of the document that it writes over them.
-TEST(ShellInstance, DeadlinesEnteredWhileLaterLaunchesStartAreKept) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess first(display, user);
-  first.wait_for_deadline_page();
+TEST_F(ShellInstance, DeadlinesEnteredWhileLaterLaunchesStartAreKept) {
+  ShellProcess first = launch();
   store_and_reload(first, document_of({"Vorhanden"}));
   ASSERT_TRUE(wait_until([&] { return page_shows(first, "Vorhanden"); }));
 
@@ -105,18 +98,13 @@ TEST(ShellInstance, DeadlinesEnteredWhileLaterLaunchesStartAreKept) {
   }
   std::fprintf(stderr, "deadlines entered: %zu, lost: %d\n", titles.size() - 1, lost);
   EXPECT_EQ(lost, 0) << stored.dump();
-  first.request({{"op", "close"}});
-  EXPECT_EQ(first.wait_exit(60s), 0) << first.error_output();
+  EXPECT_TRUE(closes_with(first));
 }
 
 // Nothing that reaches the program over the session bus opens a window: not
 // the toolkit's activation, not the program's own request to present it.
-TEST(ShellInstance, CallsOverTheSessionBusOpenNoFurtherWindow) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess first(display, user);
-  first.wait_for_deadline_page();
+TEST_F(ShellInstance, CallsOverTheSessionBusOpenNoFurtherWindow) {
+  ShellProcess first = launch();
   const std::vector<std::string> names = program_bus_names(display, root);
   ASSERT_FALSE(names.empty());
   std::vector<pid_t> calls;
@@ -140,19 +128,14 @@ TEST(ShellInstance, CallsOverTheSessionBusOpenNoFurtherWindow) {
   for (const pid_t call : calls) ASSERT_TRUE(wait_process(call, 60s));  // each answered or refused
   std::fprintf(stderr, "bus calls: %zu, main windows shown: %d\n", calls.size(), shown_windows(first));
   EXPECT_EQ(shown_windows(first), 1);
-  first.request({{"op", "close"}});
-  EXPECT_EQ(first.wait_exit(60s), 0) << first.error_output();
+  EXPECT_TRUE(closes_with(first));
 }
 
 // A launch while the last window closes is not handed to the ending process:
 // it waits until the folder is free and starts with a working window that
 // shows what the closing window stored. Never the "already open" dialog.
-TEST(ShellInstance, ALaunchDuringTheCloseStartsOnceTheFolderIsFree) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  auto current = std::make_unique<ShellProcess>(display, user);
-  current->wait_for_deadline_page();
+TEST_F(ShellInstance, ALaunchDuringTheCloseStartsOnceTheFolderIsFree) {
+  auto current = std::make_unique<ShellProcess>(launch());
   store_and_reload(*current, document_of({"Vorhanden"}));  // no briefing in the way
   ASSERT_TRUE(wait_until([&] { return page_shows(*current, "Vorhanden"); }));
   int dead = 0;
@@ -181,27 +164,21 @@ TEST(ShellInstance, ALaunchDuringTheCloseStartsOnceTheFolderIsFree) {
       ++dead;
       std::fprintf(stderr, "launch %lld ms after the close got no working window (exit %d)\n",
                    static_cast<long long>(offset.count()), next->wait_exit(1s));
-      next = std::make_unique<ShellProcess>(display, user);  // the chain goes on
-      next->wait_for_deadline_page();
+      next = std::make_unique<ShellProcess>(launch());  // the chain goes on
     }
     current = std::move(next);
   }
   std::fprintf(stderr, "launches during a close: %zu, without a working window: %d\n", offsets.size(), dead);
   EXPECT_EQ(dead, 0);
-  current->request({{"op", "close"}});
-  EXPECT_EQ(current->wait_exit(60s), 0) << current->error_output();
+  EXPECT_TRUE(closes_with(*current));
 }
 
 // The data folder is one folder however its path is written: a launch with
 // `..` or a symbolic link in XDG_DATA_HOME finds the running window.
-TEST(ShellInstance, ALaunchThroughAnotherPathToTheFolderFindsTheRunningWindow) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+TEST_F(ShellInstance, ALaunchThroughAnotherPathToTheFolderFindsTheRunningWindow) {
   const std::string link = root.path() + "/linked-home";
   std::filesystem::create_directory_symlink(user.home, link);
-  ShellProcess first(display, user);
-  first.wait_for_deadline_page();
+  ShellProcess first = launch();
   for (const std::string& data_home : {user.data + "/../share", link + "/.local/share"}) {
     ShellProcess later(display, user, {{"XDG_DATA_HOME", data_home}});
     Json dialog;
@@ -219,8 +196,7 @@ TEST(ShellInstance, ALaunchThroughAnotherPathToTheFolderFindsTheRunningWindow) {
     EXPECT_EQ(later.wait_exit(60s), 0) << data_home << "\n" << later.error_output();
     EXPECT_EQ(shown_windows(first), 1);
   }
-  first.request({{"op", "close"}});
-  EXPECT_EQ(first.wait_exit(60s), 0) << first.error_output();
+  EXPECT_TRUE(closes_with(first));
 }
 
 }  // namespace

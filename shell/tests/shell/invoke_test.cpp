@@ -2,10 +2,12 @@
 // routing answers, events, and pages of another origin.
 #include <gtest/gtest.h>
 
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
+
+using ShellInvoke = ShellDesktop;
 
 // Calls invoke in the page; "ok:" + JSON of the value, or "err:" + the error.
 std::string invoke_script(const std::string& command, const Json& args) {
@@ -13,12 +15,8 @@ std::string invoke_script(const std::string& command, const Json& args) {
          args.dump() + "); return 'ok:' + JSON.stringify(v) } catch (e) { return 'err:' + e }";
 }
 
-TEST(ShellInvoke, LocalPageCallsAreRoutedAndAnswered) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(ShellInvoke, LocalPageCallsAreRoutedAndAnswered) {
+  ShellProcess shell = launch();
 
   const struct {
     const char* command;
@@ -70,12 +68,8 @@ std::string invoke_raw_script(const std::string& command, const std::string& tex
          "try { const v = await call; return 'ok:' + JSON.stringify(v) } catch (e) { return 'err:' + e }";
 }
 
-TEST(ShellInvoke, DeeplyNestedArgumentsAreRefusedAndTheProcessGoesOn) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(ShellInvoke, DeeplyNestedArgumentsAreRefusedAndTheProcessGoesOn) {
+  ShellProcess shell = launch();
   shell.eval("const B = window.__OMBREL_BRIDGE__;"
              "await B.invoke('plugin:event|listen', {event: 'deep', target: {kind: 'Any'},"
              "  handler: B.transformCallback(() => {}, false)}); return null");
@@ -109,18 +103,13 @@ TEST(ShellInvoke, DeeplyNestedArgumentsAreRefusedAndTheProcessGoesOn) {
                        "while (Array.isArray(e)) { e = e[0]; depth++; } return [depth, e]"),
             Json::array({100, 1}));
   EXPECT_TRUE(shell.running());
-  shell.request({{"op", "close"}});
-  EXPECT_EQ(shell.wait_exit(60s), 0);
+  EXPECT_TRUE(closes_with(shell));
 }
 
-TEST(ShellInvoke, PagesOfAnotherOriginAreRefusedEveryCommand) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  const std::string record = install_recording_opener(user);
+TEST_F(ShellInvoke, PagesOfAnotherOriginAreRefusedEveryCommand) {
+  const RecordingOpener opener(user);
   LoopbackServer server("<!doctype html><title>fremd</title><p>fremde Seite</p>");
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+  ShellProcess shell = launch();
 
   shell.eval("setTimeout(() => { location.href = " + Json(server.url()).dump() + "; }, 10); return null");
   ASSERT_TRUE(wait_until([&] {
@@ -136,7 +125,7 @@ TEST(ShellInvoke, PagesOfAnotherOriginAreRefusedEveryCommand) {
     EXPECT_EQ(shell.eval(invoke_script(command, args)), "err:Command " + command + " not allowed by ACL");
   }
   std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(read_file(record), "");
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -13,13 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace ombrel::shell_test {
 namespace {
+
+using ShellLogo = ShellDesktop;
 
 // Threads that keep half the cores busy as long as the object lives.
 class BusyCores {
@@ -101,13 +103,9 @@ bool turned(ShellProcess& shell, const char* state) {
   });
 }
 
-TEST(ShellLogo, ShowsTheWordLogoWholeAfterEveryHover) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
+TEST_F(ShellLogo, ShowsTheWordLogoWholeAfterEveryHover) {
+  ShellProcess shell = launch();
   Screen screen(display.name());
-  shell.wait_for_deadline_page();
   ASSERT_TRUE(wait_until([&] {
     return shell.eval("const s = document.getElementById('splash');"
                       "return !!(s && s.hidden && document.querySelector('#main .mbtn canvas.magic'))") == true;

@@ -6,37 +6,25 @@
 #include <map>
 #include <set>
 
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-    out.push_back(text.substr(start, nl - start));
-  }
-  return out;
-}
+using ShellDownloads = ShellDesktop;
+using ShellOpener = ShellDesktop;
 
-TEST(ShellOpener, ExternalLinksAndOpenUrlReachTheDefaultHandlerFileLinksDoNot) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  const std::string record = install_recording_opener(user);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
-  auto opened = [&] { return lines(read_file(record)); };
-  auto wait_opened = [&](std::size_t n) { return wait_until([&] { return opened().size() >= n; }); };
+TEST_F(ShellOpener, ExternalLinksAndOpenUrlReachTheDefaultHandlerFileLinksDoNot) {
+  const RecordingOpener opener(user);
+  ShellProcess shell = launch();
 
   shell.eval(click_link("https://karvellon.example/link", "_blank"));
-  ASSERT_TRUE(wait_opened(1));
+  ASSERT_TRUE(opener.wait_opened(1));
 
   EXPECT_EQ(shell.eval("return await window.__OMBREL_BRIDGE__.invoke('plugin:opener|open_url', "
                        "{url: 'mailto:info@karvellon.example'})"),
             nullptr);
-  ASSERT_TRUE(wait_opened(2));
+  ASSERT_TRUE(opener.wait_opened(2));
 
   // Neither a file link nor open_url with a file address opens anything;
   // a call with the wrong invoke key is dropped.
@@ -52,10 +40,10 @@ TEST(ShellOpener, ExternalLinksAndOpenUrlReachTheDefaultHandlerFileLinksDoNot) {
   // The last ones mark the end: nothing came in between, and a second mark
   // opened once the first is in catches anything that came twice.
   shell.eval(click_link("https://karvellon.example/after", "_blank"));
-  ASSERT_TRUE(wait_opened(3));
+  ASSERT_TRUE(opener.wait_opened(3));
   shell.eval(click_link("https://karvellon.example/end", "_blank"));
-  ASSERT_TRUE(wait_opened(4));
-  EXPECT_EQ(opened(), (std::vector<std::string>{"https://karvellon.example/link",
+  ASSERT_TRUE(opener.wait_opened(4));
+  EXPECT_EQ(opener.opened(), (std::vector<std::string>{"https://karvellon.example/link",
                                                  "mailto:info@karvellon.example",
                                                  "https://karvellon.example/after",
                                                  "https://karvellon.example/end"}));
@@ -63,14 +51,10 @@ TEST(ShellOpener, ExternalLinksAndOpenUrlReachTheDefaultHandlerFileLinksDoNot) {
   EXPECT_EQ(shell.eval("return location.href"), "ombrel://localhost/ombrel-deadlines/index.html");
 }
 
-TEST(ShellDownloads, LandUnderTheirNameWithoutOverwriting) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+TEST_F(ShellDownloads, LandUnderTheirNameWithoutOverwriting) {
   const std::string name = "Ombrel Ruduziraz Sicherung 2026-12-14.json";
   write_file(user.downloads + "/" + name, "older file");
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+  ShellProcess shell = launch();
 
   const std::string download =
       "const blob = new Blob([" + Json("{\"app\":\"Ombrel Ruduziraz\"}").dump() +
@@ -112,12 +96,8 @@ std::map<std::string, std::string> folder_files(const std::string& folder) {
   return files;
 }
 
-TEST(ShellDownloads, SimultaneousDownloadsUnderOneNameEachGetAFileOfTheirOwn) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(ShellDownloads, SimultaneousDownloadsUnderOneNameEachGetAFileOfTheirOwn) {
+  ShellProcess shell = launch();
 
   // Three downloads at once, each from a frame of its own (a frame's next
   // navigation would cancel a download it has not begun yet).
@@ -144,12 +124,8 @@ TEST(ShellDownloads, SimultaneousDownloadsUnderOneNameEachGetAFileOfTheirOwn) {
   EXPECT_EQ(contents, (std::multiset<std::string>{"dritte", "erste", "zweite"}));
 }
 
-TEST(ShellDownloads, OverlongNamesAreShortenedKeepingTheExtension) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(ShellDownloads, OverlongNamesAreShortenedKeepingTheExtension) {
+  ShellProcess shell = launch();
 
   const struct {
     const char* name;     // JavaScript expression
@@ -177,12 +153,8 @@ TEST(ShellDownloads, OverlongNamesAreShortenedKeepingTheExtension) {
   }
 }
 
-TEST(ShellDownloads, ControlCharactersInANameBecomeUnderscores) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(ShellDownloads, ControlCharactersInANameBecomeUnderscores) {
+  ShellProcess shell = launch();
 
   const struct {
     const char* name;  // JavaScript expression

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -229,10 +230,9 @@ UserFolders::UserFolders(const TempDir& root)
   write_file(config + "/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
 }
 
-std::string install_recording_opener(const UserFolders& user) {
-  const std::string record = user.runtime + "/opened.txt";
+RecordingOpener::RecordingOpener(const UserFolders& user) : record_(user.runtime + "/opened.txt") {
   const std::string script = user.runtime + "/record-url";
-  write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record + "'\n");
+  write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record_ + "'\n");
   fs::permissions(script, fs::perms::owner_all);
   write_file(user.data + "/applications/ombrel-test-recorder.desktop",
              "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + script +
@@ -243,7 +243,20 @@ std::string install_recording_opener(const UserFolders& user) {
     defaults += std::string("x-scheme-handler/") + scheme + "=ombrel-test-recorder.desktop\n";
   }
   write_file(user.config + "/mimeapps.list", defaults);
-  return record;
+}
+
+std::vector<std::string> RecordingOpener::opened() const {
+  const std::string text = read_file(record_);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+    lines.push_back(text.substr(start, nl - start));
+  }
+  return lines;
+}
+
+bool RecordingOpener::wait_opened(std::size_t count) const {
+  return wait_until([&] { return opened().size() >= count; });
 }
 
 StartedProgram start_and_read_line(const std::vector<std::string>& argv, const Display& display,
@@ -290,6 +303,17 @@ ShellProcess::ShellProcess(const Display& display, const UserFolders& user,
   close(err);
   connect(30s);
 }
+
+ShellProcess::ShellProcess(ShellProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      socket_(std::exchange(other.socket_, -1)),
+      buffer_(std::move(other.buffer_)),
+      socket_path_(std::move(other.socket_path_)),
+      stderr_path_(std::move(other.stderr_path_)),
+      exited_(std::exchange(other.exited_, true)),
+      connected_(std::exchange(other.connected_, false)),
+      exit_code_(other.exit_code_),
+      peak_rss_kb_(other.peak_rss_kb_) {}
 
 ShellProcess::~ShellProcess() {
   if (socket_ >= 0) close(socket_);

@@ -86,9 +86,6 @@ struct UserFolders {
   std::string home, data, config, cache, runtime, downloads;
 };
 
-// Registers a recording handler as the user's default for http, https,
-// mailto and tel (XDG desktop entry + mimeapps.list): every URL that the
-// shell opens through GIO is appended as a line to the returned file.
 // Starts `argv` on `display` and its session bus with `home` as its home
 // (and no accessibility bus) and reads the first line it prints; the line is empty when none came
 // within a minute. The caller stops the process.
@@ -103,7 +100,20 @@ StartedProgram start_and_read_line(const std::vector<std::string>& argv, const D
 // its display and session bus, its home and XDG folders, no accessibility bus.
 std::map<std::string, std::string> user_env(const Display& display, const UserFolders& user);
 
-std::string install_recording_opener(const UserFolders& user);
+// A recording handler registered as the user's default for http, https,
+// mailto and tel (XDG desktop entry + mimeapps.list): every URL that the
+// shell opens through GIO is noted. Registered before the shell launches.
+class RecordingOpener {
+ public:
+  explicit RecordingOpener(const UserFolders& user);
+  // The URLs opened so far, in order.
+  std::vector<std::string> opened() const;
+  // Waits until at least `count` URLs were opened.
+  bool wait_opened(std::size_t count) const;
+
+ private:
+  std::string record_;
+};
 
 class ShellProcess {
  public:
@@ -112,6 +122,8 @@ class ShellProcess {
   ShellProcess(const Display& display, const UserFolders& user,
                std::map<std::string, std::string> extra_env = {});
   ~ShellProcess();
+  ShellProcess(ShellProcess&& other) noexcept;
+  ShellProcess& operator=(ShellProcess&&) = delete;
 
   // One control request; fails the test (throws) on timeout.
   Json request(const Json& message, std::chrono::seconds timeout = 30s);

@@ -5,15 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
 
-TEST(ShellStartup, MissingRuntimeShowsTheDialogThenStops) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+using ShellStartup = ShellDesktop;
+
+TEST_F(ShellStartup, MissingRuntimeShowsTheDialogThenStops) {
   ShellProcess shell(display, user, {{"OMBREL_WEBKIT_EXEC_PATH", root.path() + "/no-webkit"}});
 
   Json dialog;
@@ -41,10 +40,7 @@ TEST(ShellStartup, MissingRuntimeShowsTheDialogThenStops) {
 
 // The data folder cannot be made (its parent is a regular file): the user
 // learns it before the page shows, and the program stops.
-TEST(ShellStartup, UnusableDataFolderShowsTheDialogThenStops) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+TEST_F(ShellStartup, UnusableDataFolderShowsTheDialogThenStops) {
   const std::string data_home = root.path() + "/data-is-a-file";
   write_file(data_home, "not a folder");
   ShellProcess shell(display, user, {{"XDG_DATA_HOME", data_home}});
@@ -69,10 +65,7 @@ TEST(ShellStartup, UnusableDataFolderShowsTheDialogThenStops) {
 
 // Only the test build lets the environment move the runtime check; the
 // shipped program checks the installed runtime and opens its window.
-TEST(ShellStartup, TheShippedProgramIgnoresTheRuntimeOverride) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+TEST_F(ShellStartup, TheShippedProgramIgnoresTheRuntimeOverride) {
   const std::string errors = user.runtime + "/shipped-stderr.txt";
   const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   auto env = user_env(display, user);

@@ -17,12 +17,15 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell_harness.hpp"
+#include "deadline_page.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+using ShellStorageTrouble = ShellDesktop;
 
 constexpr const char* kTroubleText =
     "Speichern nicht möglich – Änderungen gehen beim Schließen verloren.";
@@ -133,11 +136,6 @@ void add_deadline(ShellProcess& shell, const std::string& title) {
   }));
 }
 
-Json stored_titles(ShellProcess& shell) {
-  return shell.eval("const doc = JSON.parse(localStorage.getItem('ombrel-deadlines') || '{}');"
-                    "return (doc.items || []).map((item) => item.title)");
-}
-
 // The dialog that tells of the incident: over the main window, with its
 // title (the product name) and the page's own wording. It is closed after.
 void expect_trouble_dialog(ShellProcess& shell) {
@@ -153,13 +151,7 @@ void expect_trouble_dialog(ShellProcess& shell) {
   shell.request({{"op", "close-dialog"}});
 }
 
-void close_shell(ShellProcess& shell) {
-  shell.request({{"op", "close"}});
-  EXPECT_EQ(shell.wait_exit(60s), 0) << shell.error_output();
-}
-
-TEST(ShellStorageTrouble, AStorageThatFillsUpIsToldInADialog) {
-  TempDir root;
+TEST_F(ShellStorageTrouble, AStorageThatFillsUpIsToldInADialog) {
   ScratchMount data(root.path() + "/data-fs");
   if (const int error = data.mount_tmpfs("16m"); error != 0) {
     if (error == EPERM || error == EACCES) {
@@ -167,47 +159,39 @@ TEST(ShellStorageTrouble, AStorageThatFillsUpIsToldInADialog) {
     }
     FAIL() << "cannot mount a tmpfs: " << std::strerror(error);
   }
-  Display display;
-  UserFolders user(root);
   const std::map<std::string, std::string> on_tmpfs{{"XDG_DATA_HOME", data.path()}};
   const std::string title = "Bei vollem Speicher angelegt";
   {
-    ShellProcess shell(display, user, on_tmpfs);
-    shell.wait_for_deadline_page();
+    ShellProcess shell = launch(on_tmpfs);
     EXPECT_TRUE(dialog_of(shell).is_null());  // nothing to tell while storing works
     ASSERT_GT(data.fill(), 0u);
     add_deadline(shell, title);
     expect_trouble_dialog(shell);
-    close_shell(shell);
+    EXPECT_TRUE(closes_with(shell));
   }
   // The warning was due: with room again, the next launch does not find
   // the deadline, and has nothing to tell.
   data.empty();
-  ShellProcess again(display, user, on_tmpfs);
-  again.wait_for_deadline_page();
+  ShellProcess again = launch(on_tmpfs);
   EXPECT_EQ(stored_titles(again).dump().find(title), std::string::npos) << stored_titles(again);
   EXPECT_TRUE(dialog_of(again).is_null());
-  close_shell(again);
+  EXPECT_TRUE(closes_with(again));
 }
 
-TEST(ShellStorageTrouble, AStorageThatTurnsReadOnlyIsToldInADialog) {
-  TempDir root;
+TEST_F(ShellStorageTrouble, AStorageThatTurnsReadOnlyIsToldInADialog) {
   if (access("/dev/loop-control", F_OK) != 0) {
     GTEST_SKIP() << "no loop devices here to mount a file system image from";
   }
   ScratchMount data(root.path() + "/data-fs");
   const std::string mounted = data.mount_ext4_image(root.path() + "/data.ext4");
   ASSERT_TRUE(mounted.empty()) << mounted;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user, {{"XDG_DATA_HOME", data.path()}});
-  shell.wait_for_deadline_page();
+  ShellProcess shell = launch({{"XDG_DATA_HOME", data.path()}});
   EXPECT_TRUE(dialog_of(shell).is_null());
   const std::string failed = data.fail_ext4();
   ASSERT_TRUE(failed.empty()) << failed;
   add_deadline(shell, "Auf schreibgeschütztem Speicher angelegt");
   expect_trouble_dialog(shell);
-  close_shell(shell);
+  EXPECT_TRUE(closes_with(shell));
 }
 
 }  // namespace

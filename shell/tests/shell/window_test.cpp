@@ -1,17 +1,15 @@
 // The real shell under a private X display: start page, window, persistence.
 #include <gtest/gtest.h>
 
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
 
-TEST(ShellWindow, OpensTheDeadlinePageInAMaximizedWindowThatKeepsItsTitle) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+using ShellWindow = ShellDesktop;
+
+TEST_F(ShellWindow, OpensTheDeadlinePageInAMaximizedWindowThatKeepsItsTitle) {
+  ShellProcess shell = launch();
 
   // The root answers with the start redirect, which replaces itself.
   const Json loads = shell.request({{"op", "loads"}})["loads"];
@@ -53,18 +51,13 @@ TEST(ShellWindow, OpensTheDeadlinePageInAMaximizedWindowThatKeepsItsTitle) {
     return w["width"] == 960 && w["height"] == 600;
   })) << window().dump();
 
-  shell.request({{"op", "close"}});
-  EXPECT_EQ(shell.wait_exit(), 0) << shell.error_output();
+  EXPECT_TRUE(closes_with(shell));
 }
 
-TEST(ShellWindow, KeepsTheStoredDocumentAcrossLaunches) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
+TEST_F(ShellWindow, KeepsTheStoredDocumentAcrossLaunches) {
   const std::string title = "Rohschnitt an Kunde (Persistenz)";
   {
-    ShellProcess first(display, user);
-    first.wait_for_deadline_page();
+    ShellProcess first = launch();
     const Json doc = {
         {"v", 1},
         {"items", Json::array({{{"id", "persist-1"}, {"title", title}, {"kunde", "Nordlicht"},
@@ -79,17 +72,14 @@ TEST(ShellWindow, KeepsTheStoredDocumentAcrossLaunches) {
                "set.call(localStorage, 'ombrel-deadlines', " + Json(doc.dump()).dump() + ");"
                "setTimeout(() => location.reload(), 10); return null");
     ASSERT_TRUE(wait_until([&] { return first.request({{"op", "loads"}})["loads"].size() >= 3; }));
-    first.request({{"op", "close"}});
-    ASSERT_EQ(first.wait_exit(), 0) << first.error_output();
+    ASSERT_TRUE(closes_with(first));
   }
-  ShellProcess second(display, user);
-  second.wait_for_deadline_page();
+  ShellProcess second = launch();
   const Json stored = second.eval(
       "const doc = JSON.parse(localStorage.getItem('ombrel-deadlines') || '{}');"
       "return (doc.items || []).map((item) => item.title)");
   EXPECT_EQ(stored, Json::array({title}));
-  second.request({{"op", "close"}});
-  EXPECT_EQ(second.wait_exit(), 0);
+  EXPECT_TRUE(closes_with(second));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // page is hidden (and draws no frames) until any part of it shows again.
 #include <gtest/gtest.h>
 
-#include "shell_harness.hpp"
+#include "shell_desktop.hpp"
 
 namespace ombrel::shell_test {
 namespace {
+
+using ShellWindowVisibility = ShellDesktop;
 
 Json visibility(ShellProcess& shell) { return shell.eval("return document.visibilityState"); }
 
@@ -13,12 +15,8 @@ bool becomes(ShellProcess& shell, const std::string& state) {
   return wait_until([&] { return visibility(shell) == state; });
 }
 
-TEST(ShellWindowVisibility, ACoveredWindowsPageIsHiddenUntilAnyPartOfItShows) {
-  TempDir root;
-  Display display;
-  UserFolders user(root);
-  ShellProcess shell(display, user);
-  shell.wait_for_deadline_page();
+TEST_F(ShellWindowVisibility, ACoveredWindowsPageIsHiddenUntilAnyPartOfItShows) {
+  ShellProcess shell = launch();
   ASSERT_TRUE(becomes(shell, "visible"));
   auto focused = [&] { return shell.eval("return document.hasFocus()") == true; };
   ASSERT_TRUE(wait_until(focused));
@@ -43,8 +41,7 @@ TEST(ShellWindowVisibility, ACoveredWindowsPageIsHiddenUntilAnyPartOfItShows) {
   EXPECT_EQ(shell.eval("await new Promise((r) => requestAnimationFrame(r)); return true"), true);
   EXPECT_TRUE(wait_until(focused));
 
-  shell.request({{"op", "close"}});
-  EXPECT_EQ(shell.wait_exit(), 0) << shell.error_output();
+  EXPECT_TRUE(closes_with(shell));
 }
 
 }  // namespace
