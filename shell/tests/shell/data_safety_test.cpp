@@ -16,12 +16,12 @@ namespace {
 
 using ShellDataSafety = ShellDesktop;
 
-// A burst of large writes and a save on "pagehide", issued the instant before
+// A burst of large writes and a large save on "pagehide", issued the instant before
 // the window closes, are all found by the next launch; every time, also
 // when the machine is busy. OMBREL_CLOSE_ROUNDS sets the number of closes.
 TEST_F(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
   const char* rounds_text = std::getenv("OMBREL_CLOSE_ROUNDS");
-  const int rounds = rounds_text ? std::atoi(rounds_text) : 6;
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 10;
   int lost = 0;
   for (int round = 0; round <= rounds; ++round) {
     ShellProcess shell = launch();
@@ -31,7 +31,7 @@ TEST_F(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
           "const big = localStorage.getItem('burst-9') || ''; return ["
           "(localStorage.getItem('burst-0') || '').startsWith(" + Json(mark).dump() + "),"
           "big.startsWith(" + Json(mark).dump() + ") && big.length > 200000,"
-          "localStorage.getItem('on-pagehide') === " + Json(mark).dump() + "]");
+          "(localStorage.getItem('on-pagehide') || '').startsWith(" + Json(mark).dump() + ")]");
       if (found != Json::array({true, true, true})) {
         ++lost;
         std::fprintf(stderr, "close %d lost writes: %s\n", round - 1, found.dump().c_str());
@@ -43,8 +43,8 @@ TEST_F(ShellDataSafety, WritesJustBeforeTheCloseSurviveEveryClose) {
     }
     const std::string mark = "round-" + std::to_string(round);
     shell.eval("const mark = " + Json(mark).dump() + ";"
-               "addEventListener('pagehide', () => localStorage.setItem('on-pagehide', mark));"
                "const filler = 'x'.repeat(250000);"
+               "addEventListener('pagehide', () => localStorage.setItem('on-pagehide', mark + filler));"
                "for (let i = 0; i < 10; i++) localStorage.setItem('burst-' + i, mark + filler);"
                "return null");
     ASSERT_TRUE(closes_with(shell));

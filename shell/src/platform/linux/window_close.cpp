@@ -1,6 +1,8 @@
 #include "platform/linux/window_close.hpp"
 
-#include <memory>
+#include <string>
+
+#include "platform/linux/asset_scheme.hpp"
 
 namespace ombrel::linux_shell {
 namespace {
@@ -8,11 +10,18 @@ namespace {
 // How long each step may take at most before the close goes on without it.
 constexpr guint kStepBoundSeconds = 10;
 
+// Run in the empty document that replaces the page. Its request travels to
+// the storage behind every local-storage write the page made, over the same
+// connection, and is answered from the same queue: once it resolves, the
+// storage holds them all. (The web view's own answers travel apart and may
+// overtake writes still on their way.)
+constexpr const char* kStorageBarrier = "await indexedDB.databases(); return true;";
+
 // Where a close is: each step ends at its answer or at its bound.
 enum class Step {
-  unloading_page,  // the page runs its "pagehide" and "unload" handlers
-  asking_storage,  // the storage is asked for, so that it has written what the page left
-  destroyed,       // the window is gone and `closed` has run
+  unloading_page,    // the page runs its "pagehide" and "unload" handlers
+  flushing_storage,  // every write the page made reaches the storage
+  destroyed,         // the window is gone and `closed` has run
 };
 
 struct Closing {
@@ -25,7 +34,7 @@ struct Closing {
 };
 
 void destroy_window(Closing* c);
-void ask_storage(Closing* c);
+void flush_storage(Closing* c);
 
 void stop_waiting(Closing* c) {
   if (c->timer) g_source_remove(c->timer);
@@ -39,7 +48,7 @@ gboolean on_step_timeout(gpointer data) {
   auto* c = static_cast<Closing*>(data);
   c->timer = 0;
   if (c->step == Step::unloading_page) {
-    ask_storage(c);
+    flush_storage(c);
   } else {
     destroy_window(c);
   }
@@ -47,25 +56,25 @@ gboolean on_step_timeout(gpointer data) {
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_FINISHED) ask_storage(static_cast<Closing*>(data));
+  if (event == WEBKIT_LOAD_FINISHED) flush_storage(static_cast<Closing*>(data));
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
-  ask_storage(static_cast<Closing*>(data));
+  flush_storage(static_cast<Closing*>(data));
   return FALSE;
 }
 
-void ask_storage(Closing* c) {
+void flush_storage(Closing* c) {
   if (c->step != Step::unloading_page) return;
   stop_waiting(c);
-  c->step = Step::asking_storage;
-  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(c->main.view);
+  c->step = Step::flushing_storage;
   c->timer = g_timeout_add_seconds(kStepBoundSeconds, on_step_timeout, c);
-  webkit_website_data_manager_fetch(
-      data, WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr,
+  webkit_web_view_call_async_javascript_function(
+      c->main.view, kStorageBarrier, -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer user) {
-        g_autolist(WebKitWebsiteData) found = webkit_website_data_manager_fetch_finish(
-            WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+        // A failed barrier (no storage to ask) leaves nothing to wait for.
+        g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, nullptr);
         auto* c = static_cast<Closing*>(user);
         destroy_window(c);  // unless the bound has passed and did so already
         delete c;           // nothing else refers to it any more
@@ -90,8 +99,9 @@ void close_keeping_storage(const MainWindow& main, std::function<void()> closed)
   c->load_handler = g_signal_connect(main.view, "load-changed", G_CALLBACK(on_load_changed), c);
   c->fail_handler = g_signal_connect(main.view, "load-failed", G_CALLBACK(on_load_failed), c);
   c->timer = g_timeout_add_seconds(kStepBoundSeconds, on_step_timeout, c);
-  // Leaving the page runs its "pagehide" and "unload" handlers.
-  webkit_web_view_load_uri(main.view, "about:blank");
+  // Leaving the page runs its "pagehide" and "unload" handlers. The empty
+  // document that follows has the page's origin, so it may ask the storage.
+  webkit_web_view_load_html(main.view, "<!doctype html>", std::string(kAppStartUrl).c_str());
 }
 
 }  // namespace ombrel::linux_shell

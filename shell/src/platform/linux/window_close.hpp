@@ -1,10 +1,11 @@
 #pragma once
 // Closing a main window without losing what its page stored last: the
-// window is hidden at once; its page is then unloaded (its "pagehide" and
-// "unload" handlers run and hand their writes over), the storage is asked
-// for its data, which it answers only after every write that reached it
-// before; then the window is destroyed. Each step waits for its condition,
-// bounded, so a hung page cannot keep the program from ending.
+// window is hidden at once; its page is then left for an empty document of
+// the same origin (its "pagehide" and "unload" handlers run and hand their
+// writes over), which asks the storage a question that is answered only
+// after every write the page sent before it; then the window is destroyed.
+// Each step waits for its condition, bounded, so a hung page cannot keep
+// the program from ending.
 
 #include <functional>
 
